@@ -1,0 +1,50 @@
+// Login and user creation, without windows: the windows ask the questions
+// and show the messages, this decides and changes the state.
+#pragma once
+
+#include <string>
+
+#include "core/MyUnit.h"
+#include "crypt/Error.h"
+
+namespace zlv {
+
+// A refusal the user is told about in a plain message box (not an error box).
+class TUserRefused : public Error {
+ public:
+  using Error::Error;
+};
+
+struct LoginResult {
+  bool Accepted = false;        // false: name and password do not match
+  bool LastFileLoaded = false;  // false after acceptance: LastFileMissingMessage()
+};
+
+// The login: keys loginCrypt with password (throws "TCryptLib.Password is too
+// long" before anything is read), verifies it against the user's check string
+// in the settings file, and on success keys store.CryptLib, sets its Tag to 1,
+// sets MyUnit.CurrentUser and loads the user's last record file (a failure
+// there is caught and reported through LastFileLoaded).
+LoginResult LoginUser(TRecordStore& store, TCryptLib& loginCrypt, const std::string& name,
+                      const std::string& password);
+
+// Creates the user name with password and logs them in with the list as it
+// is. Throws TUserRefused (empty name or password, a name the settings file
+// cannot hold, a name that already has a check string) before anything
+// changes; a settings write that fails throws zlv::Error and the user is not
+// logged in.
+void CreateUser(TRecordStore& store, const std::string& name, const std::string& password);
+
+// Why name cannot be a user name, or empty when it can.
+std::string InvalidUserNameReason(const std::string& name);
+
+// True when the settings file has a check string for name.
+bool UserExists(const TRecordStore& store, const std::string& name);
+
+// Messages of the login (Windows-1251).
+std::string LoginMismatchMessage();      // "Имя пользователя и пароль не совпадают."
+std::string LastFileMissingMessage();    // "Последний использовавшийся Вами файл не найден"
+std::string CreateUserQuestion();        // "Создать нового пользователя с введенным ..."
+std::string EmptyNameOrPasswordMessage();  // "Использование программы пользователем ..."
+
+}  // namespace zlv
