@@ -3,6 +3,7 @@
 // file for that one access and keeps nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,16 @@ std::string IniReadErrorText();
 std::string ReadIniString(std::string_view section, std::string_view key,
                           const std::string& fileName);
 
+// The same lookup, with nullopt for a missing file, section or key (so a
+// stored value that happens to equal the default text is not mistaken).
+std::optional<std::string> ReadIniValue(std::string_view section, std::string_view key,
+                                        const std::string& fileName);
+
 // Stores value under key in section, adding file, section or key as needed;
 // every other line of the file stays as it was. The file is replaced
-// atomically. Throws zlv::Error("Unable to write to <fileName>").
+// atomically. Throws zlv::Error("Unable to write to <fileName>"); a section,
+// key or value the file cannot hold on one line (line break, NUL, "=" in a
+// key, ...) throws zlv::Error saying so, and nothing is written.
 void WriteIniString(std::string_view section, std::string_view key,
                     std::string_view value, const std::string& fileName);
 

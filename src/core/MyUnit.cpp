@@ -1,0 +1,219 @@
+#include "core/MyUnit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <type_traits>
+
+#include "core/Cp1251.h"
+#include "core/FileIO.h"
+#include "core/IniFile.h"
+#include "core/TextLines.h"
+
+namespace zlv {
+
+TMyUnitState MyUnit;
+
+namespace {
+
+const std::string EmptyText;
+
+// A text that would not come back from the record file as it was: a line
+// break or NUL splits or ends the line that holds it.
+bool BreaksLine(std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n' || c == '\r' || c == '\0') return true;
+  }
+  return false;
+}
+
+void CheckStorable(const PasswordRecord& record) {
+  const auto refuse = [&](std::string_view why) {
+    throw Error(FormatMessage(W1251("Запись «%s» нельзя сохранить: "), record.Number) + std::string(why));
+  };
+  if (BreaksLine(record.Number)) refuse(W1251("её номер содержит перевод строки или символ с кодом 0"));
+  if (!record.Number.empty() && record.Number.front() == '\t') {
+    refuse(W1251("её номер начинается с символа табуляции"));
+  }
+  for (const std::string& field : record.Fields) {
+    if (BreaksLine(field)) refuse(W1251("поле содержит перевод строки или символ с кодом 0"));
+  }
+}
+
+// The plain text of the list into out, built in one reserved buffer.
+template <typename Bytes>
+void AppendRecordText(const RecordList& records, Bytes& out) {
+  std::size_t size = 0;
+  for (const PasswordRecord& record : records) {
+    CheckStorable(record);
+    size += record.Number.size() + 2;
+    for (const std::string& field : record.Fields) size += field.size() + 3;
+  }
+  out.reserve(out.size() + size);
+  const auto append = [&out](std::string_view text) {
+    if constexpr (std::is_same_v<Bytes, std::string>) {
+      out.append(text);
+    } else {
+      out.insert(out.end(), text.begin(), text.end());
+    }
+  };
+  for (const PasswordRecord& record : records) {
+    append(record.Number);
+    append("\r\n");
+    for (const std::string& field : record.Fields) {
+      append("\t");
+      append(field);
+      append("\r\n");
+    }
+  }
+}
+
+std::string TitleFor(const std::string& path) { return "Zelvane - " + path; }
+
+}  // namespace
+
+const std::string& PasswordRecord::Field(std::size_t index) const {
+  return index < Fields.size() ? Fields[index] : EmptyText;
+}
+
+const std::string& PasswordRecord::Column(std::size_t column) const {
+  return column == 0 ? Number : Field(column - 1);
+}
+
+std::string TRecordStore::SettingsFile() const {
+  return SettingsPath.empty() ? SettingsFilePath() : SettingsPath;
+}
+
+std::string BuildRecordText(const RecordList& records) {
+  std::string text;
+  AppendRecordText(records, text);
+  return text;
+}
+
+void ParseRecordText(std::string_view text, RecordList& out) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  if (nul) text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+
+  // The field lines of one record are gathered first, so its field vector is
+  // allocated once at its final size.
+  std::vector<std::string_view> fields;
+  bool haveRecord = false;
+  const auto finishRecord = [&] {
+    if (haveRecord) out.back().Fields.assign(fields.begin(), fields.end());
+    fields.clear();
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    const TextLine line = LineAt(text, pos);
+    pos += line.Length();
+    if (!line.Body.empty() && line.Body.front() == '\t') {
+      if (!haveRecord) {
+        throw Error(W1251("Файл повреждён: строка поля стоит перед первым номером записи"));
+      }
+      fields.push_back(TrimControls(line.Body));
+    } else {
+      finishRecord();
+      out.push_back(PasswordRecord{std::string(line.Body), {}});
+      haveRecord = true;
+    }
+  }
+  finishRecord();
+}
+
+void SaveRecordFile(TRecordStore& store, const std::string& path, bool encrypt) {
+  std::vector<std::uint8_t> bytes;
+  AppendRecordText(store.Records, bytes);
+  TMemoryStream stream;
+  stream.Assign(std::move(bytes));
+  if (encrypt) store.CryptLib.EncryptStream(stream);
+  WriteFileAtomically(path, stream.View());
+  stream.Clear();
+
+  WriteIniString(SectionUsersFiles, MyUnit.CurrentUser.Name, path, store.SettingsFile());
+  if (store.Services) store.Services->SetTitle(TitleFor(path));
+}
+
+void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt) {
+  if (MyUnit.Modified) {
+    if (store.Services) {
+      store.Services->ShowInfoMessage(W1251("Текущий файл не сохранен."));
+      if (const std::optional<std::string> chosen = store.Services->RunSaveDialog()) {
+        SaveRecordFile(store, *chosen, true);
+      }
+    }
+    MyUnit.Modified = false;
+  }
+
+  RecordList parsed;
+  std::exception_ptr damaged;
+  {
+    TMemoryStream stream;
+    stream.Assign(ReadWholeFile(path));
+    if (decrypt) store.CryptLib.DecryptStream(stream);
+    try {
+      ParseRecordText(stream.View(), parsed);
+    } catch (const Error&) {
+      damaged = std::current_exception();  // the records before the damage are kept
+    }
+  }
+  store.Records = std::move(parsed);
+
+  WriteIniString(SectionUsersFiles, MyUnit.CurrentUser.Name, path, store.SettingsFile());
+  MyUnit.CurrentFileName = path;
+  if (store.Services) store.Services->SetTitle(TitleFor(path));
+  if (damaged) std::rethrow_exception(damaged);
+}
+
+std::optional<std::int32_t> StrToIntOpt(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  int base = 10;
+  if (pos < text.size() && text[pos] == '$') {
+    base = 16;
+    ++pos;
+  }
+  if (pos == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+    if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string NextRecordNumber(const RecordList& records) {
+  std::int64_t largest = 0;
+  for (const PasswordRecord& record : records) {
+    if (const auto number = StrToIntOpt(record.Number); number && *number > largest) largest = *number;
+  }
+  return std::to_string(largest + 1);
+}
+
+int CompareText1251(std::string_view a, std::string_view b) {
+  // char_traits<char> compares as unsigned char, which is the byte order wanted.
+  const int result = a.compare(b);
+  return (result > 0) - (result < 0);
+}
+
+void SortRecords(RecordList& records, std::size_t column) {
+  std::stable_sort(records.begin(), records.end(), [column](const PasswordRecord& a, const PasswordRecord& b) {
+    return CompareText1251(a.Column(column), b.Column(column)) < 0;
+  });
+}
+
+}  // namespace zlv
