@@ -1,0 +1,24 @@
+#include "ui/FormUtil.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include "ui/Metrics.h"
+
+namespace zlv::ui {
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
+}
+
+void FixSize(QWidget* window, int designWidth, int designHeight) {
+  const double scale = DesignScale(window);
+  const QSize design(Scaled(designWidth, scale), Scaled(designHeight, scale));
+  window->setFixedSize(design.expandedTo(window->sizeHint()));
+}
+
+}  // namespace zlv::ui
