@@ -1,12 +1,24 @@
 #include "ui/Text.h"
 
+#include <array>
+
 #include "core/Cp1251.h"
 
 namespace zlv::ui {
 
 QString FromCp(const std::string& cp1251) {
-  const std::string utf8 = Cp1251ToUtf8(cp1251);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Straight through a table: the history lists convert every record.
+  static const auto table = [] {
+    std::array<char16_t, 256> codes{};
+    for (int byte = 0; byte < 256; ++byte) {
+      codes[byte] = static_cast<char16_t>(Cp1251ToUnicode(static_cast<std::uint8_t>(byte)));
+    }
+    return codes;
+  }();
+  QString text(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : cp1251) *out++ = QChar(table[static_cast<std::uint8_t>(c)]);
+  return text;
 }
 
 std::string ToCp(const QString& text) {
