@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -141,11 +142,6 @@ void TfmMain::CreateActions() {
   NFlattbMain->setCheckable(true);
   NFlattbMain->setChecked(true);
   NFont = NewAction(this, "NFont", QStringLiteral("Шрифт в таблице"));
-
-  // Copies the real value of the current cell (the list may show a mask).
-  CopyCell = NewAction(this, "CopyCell", QStringLiteral("Копировать"));
-  CopyCell->setShortcut(QKeySequence::Copy);
-  CopyCell->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TfmMain::CreateMenu() {
@@ -206,7 +202,7 @@ void TfmMain::CreateList() {
   lvMain->setEditTriggers(QAbstractItemView::EditKeyPressed);  // F2 edits the Number
   lvMain->setWordWrap(false);
   lvMain->setCornerButtonEnabled(false);
-  lvMain->addAction(CopyCell);
+  lvMain->installEventFilter(this);  // copying
 
   // Every row has the same height, so the view never measures rows: a list of
   // any length shows at once.
@@ -239,7 +235,6 @@ void TfmMain::ConnectCommands() {
   connect(SiteEnter, &QAction::triggered, this, &TfmMain::SiteEnterExecute);
   connect(NFlattbMain, &QAction::triggered, this, &TfmMain::NFlattbMainClick);
   connect(NFont, &QAction::triggered, this, &TfmMain::NFontClick);
-  connect(CopyCell, &QAction::triggered, this, &TfmMain::CopyCellClick);
   connect(lvMain->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TfmMain::lvMainColumnClick);
   connect(FModel, &TRecordModel::EditRefused, this,
@@ -310,6 +305,12 @@ void TfmMain::changeEvent(QEvent* event) {
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The list's own copy would take the shown text, which may be a mask.
+  if (watched == lvMain && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    CopyCell();
+    return true;
+  }
   if (watched == lvMain->viewport()) {
     if (event->type() == QEvent::Resize) SizeColumns();
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -470,7 +471,7 @@ void TfmMain::NFontClick() {
 
 void TfmMain::ShowPasswordsClick() { FModel->SetShowPasswords(ShowPasswords->isChecked()); }
 
-void TfmMain::CopyCellClick() {
+void TfmMain::CopyCell() {
   const QModelIndex current = lvMain->currentIndex();
   if (!current.isValid()) return;
   QGuiApplication::clipboard()->setText(FModel->data(current, Qt::EditRole).toString());

@@ -86,7 +86,8 @@ class TfmMain : public QMainWindow, public IMainWindowServices {
   void NFlattbMainClick();
   void NFontClick();
   void ShowPasswordsClick();
-  void CopyCellClick();
+  // Copies the real value of the current cell.
+  void CopyCell();
 
   TRecordStore FStore;
   TRecordModel* FModel = nullptr;
@@ -117,7 +118,6 @@ class TfmMain : public QMainWindow, public IMainWindowServices {
   QAction* NSetPwd = nullptr;
   QAction* NFlattbMain = nullptr;
   QAction* NFont = nullptr;
-  QAction* CopyCell = nullptr;
 };
 
 // Reads the installation key pair from the settings file and keys both

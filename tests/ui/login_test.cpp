@@ -308,7 +308,7 @@ class LoginTest : public QObject {
     windows->LogIn(QStringLiteral("Анна"), QStringLiteral("secret"));
     QVERIFY(!Login().isVisible());
     Main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
     QVERIFY(!Login().isVisible());
   }
 
