@@ -82,7 +82,7 @@ TfmAbout::TfmAbout(ISystemInfo& system, QWidget* parent) : QDialog(parent), FSys
     panelLayout->addWidget(label);
   }
 
-  lbSoAuthor = CentredLabel(QStringLiteral("Шифрование: компонент TCryptLib, автор — команда Zelvane"), this);
+  lbSoAuthor = CentredLabel(QStringLiteral("Шифрование: TCryptLib, автор — команда Zelvane"), this);
   lbSoAuthor->setWordWrap(false);
   lbPhMemory = CentredLabel(QString(), this);
   lbMemLoad = CentredLabel(QString(), this);
