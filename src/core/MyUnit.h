@@ -78,7 +78,8 @@ struct TRecordStore {
 };
 
 // The plain text of a record file: Number line, then one TAB-led line per
-// field, every line ending in CR LF.
+// field, every line ending in CR LF. Throws zlv::Error for a record that
+// could not be read back (see SaveRecordFile).
 std::string BuildRecordText(const RecordList& records);
 
 // Parses plain text into records (appended to out): lines end at CR LF, CR or
@@ -88,7 +89,9 @@ std::string BuildRecordText(const RecordList& records);
 void ParseRecordText(std::string_view text, RecordList& out);
 
 // Writes the whole list to path (atomically: the previous file survives any
-// failure), then the user's "UsersFiles" entry, then the title.
+// failure), then the user's "UsersFiles" entry, then the title. A record the
+// file could not give back (a line break or NUL in a text, a Number starting
+// with TAB) throws zlv::Error before anything is written.
 void SaveRecordFile(TRecordStore& store, const std::string& path, bool encrypt);
 
 // Replaces the list with the records of path. Offers to save unsaved changes

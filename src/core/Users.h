@@ -1,5 +1,11 @@
 // Login and user creation, without windows: the windows ask the questions
 // and show the messages, this decides and changes the state.
+//
+// Both cipher instances (store.CryptLib and the login's own) must carry the
+// key pair of the settings file before anything here is called: the callers
+// (the windows, the command-line tool) apply ReadKeyPair/ApplyKeyPair
+// (core/KeySettings.h) to both at start. All settings go to
+// store.SettingsFile().
 #pragma once
 
 #include <string>
