@@ -70,7 +70,7 @@ run 2 "" add a.zlv --password "$KEY"   # refused without echoing the value
 
 # --- Users ---
 run 0 "pw-alice\n" user add alice
-if grep -qE '^alice=[0-9A-F]{32}\r?$' "$INI"; then ok; else bad "no check string for alice"; fi
+if grep -qE $'^alice=[0-9A-F]{32}\r?$' "$INI"; then ok; else bad "no check string for alice"; fi
 if grep -q 'pw-alice' "$INI"; then bad "the password is in the settings file"; else ok; fi
 run 0 "pw-alice\n" user check alice
 run 0 "pw-alice\r\n" user check alice    # CR LF ends a line like LF
@@ -227,6 +227,50 @@ run 0 "" generate --no-lower --min 20 --max 20   # 8 distinct digits cannot fill
 if grep -qxE '[2-9]{1,8}' out; then ok; else bad "length limited to the distinct digits"; fi
 run 1 "" generate --no-lower --no-digits
 err_has "Необходимо выбрать хотя бы один набор символов"
+
+# --- Passwords typed at a terminal: no echo, asked twice when new ---
+# A pseudo-terminal stands in for the user; each case prints PASS or FAIL.
+while read -r verdict description; do
+  CASE="terminal: $description"
+  if [[ $verdict == PASS ]]; then ok; else bad "see the case"; fi
+done < <(python3 - "$CLI" "$INI" <<'EOF'
+import os, pty, select, sys
+cli, ini = sys.argv[1], sys.argv[2]
+
+def talk(args, answers):
+    """Runs the tool on a terminal, typing each answer after a prompt."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execv(cli, [cli, "--ini", ini] + args)
+    seen, since, pending = b"", b"", [a.encode() + b"\n" for a in answers]
+    while True:
+        if not select.select([fd], [], [], 10)[0]:
+            os.kill(pid, 9)
+            break
+        try:
+            chunk = os.read(fd, 1024)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+        since += chunk  # output since the last answer: type only after a new prompt
+        if pending and since.rstrip().endswith(b":"):
+            os.write(fd, pending.pop(0))
+            since = b""
+    return os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]), seen.decode(errors="replace")
+
+for args, answers, want, description in [
+    (["user", "add", "tty"], ["тайна-1", "тайна-1"], 0, "user add asks twice"),
+    (["user", "check", "tty"], ["тайна-1"], 0, "user check"),
+    (["user", "check", "tty"], ["тайна-2"], 1, "a wrong password"),
+    (["user", "add", "tty2"], ["тайна-1", "тайна-2"], 1, "the two entries differ"),
+]:
+    code, screen = talk(args, answers)
+    fine = code == want and "тайна" not in screen and "Пароль: " in screen
+    print("PASS" if fine else "FAIL", f"{description}: exit {code}, screen {screen!r}")
+EOF
+)
 
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

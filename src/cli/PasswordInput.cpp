@@ -30,8 +30,8 @@ void WriteToStderr(std::string_view text) {
 }
 
 // One line typed at the terminal, echo off (the Enter is still echoed).
+// Echo goes off before the prompt shows, so nothing typed after it is echoed.
 std::string ReadTerminalLine(std::string_view prompt) {
-  WriteToStderr(prompt);
   if (tcgetattr(STDIN_FILENO, &SavedTerminal) != 0)
     throw Error(W1251("Не удалось прочитать настройки терминала"));
   struct sigaction action {};
@@ -45,6 +45,7 @@ std::string ReadTerminalLine(std::string_view prompt) {
   quiet.c_lflag |= ECHONL;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   EchoIsOff = 1;
+  WriteToStderr(prompt);
 
   std::string line;
   bool ended = false;

@@ -19,6 +19,7 @@
 #include "core/IniFile.h"
 #include "core/KeySettings.h"
 #include "core/MyUnit.h"
+#include "core/TextLines.h"
 #include "core/Users.h"
 
 namespace zlv::cli {
@@ -111,18 +112,15 @@ void Print(std::string_view utf8) {
 
 // ---- Users and keys ----
 
-// The login's check of name and password against the user's check string.
+// The login's check of name and password against the user's check string,
+// without the login's side effects (keying the store, loading the last file).
 bool PasswordMatchesUser(const Invocation& inv, const std::string& name,
                          const std::string& password) {
   TCryptLib crypt;
   ApplyKeyPair(crypt, inv.Keys);
   crypt.SetPassword(password);
-  std::string check = ReadIniString(SectionUsersName, name, inv.Store.SettingsFile());
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  auto first = std::find_if_not(check.begin(), check.end(), blank);
-  auto last = std::find_if_not(check.rbegin(), check.rend(), blank).base();
-  check = first < last ? std::string(first, last) : std::string();
-  return crypt.CheckPassword(check, password);
+  const std::string stored = ReadIniString(SectionUsersName, name, inv.Store.SettingsFile());
+  return crypt.CheckPassword(std::string(TrimControls(stored)), password);
 }
 
 // Keys the record cipher with the file password. A password that starts a new
@@ -196,6 +194,11 @@ std::int32_t IntegerOption(const CommandLine& line, std::string_view name, std::
   return value;
 }
 
+// Options of the password generator (generate, add --generate).
+constexpr std::array<std::string_view, 12> GeneratorOptions{
+    "min", "max", "upper", "no-upper", "lower", "no-lower",
+    "digits", "no-digits", "signs", "no-signs", "repeats", "no-repeats"};
+
 // The generator tab of the record editor: its initial state, changed by the
 // options in the order given.
 GeneratorSettings GeneratorFromOptions(const CommandLine& line) {
@@ -230,7 +233,7 @@ std::string CheckedField(std::string text, std::string_view what) {
 
 std::string FieldOption(const CommandLine& line, std::string_view name, std::string_view fallback) {
   std::optional<std::string> value = line.Value(name);
-  return value ? CheckedField(ArgText(*value), "--" + std::string(name)) : std::string(fallback);
+  return value ? CheckedField(ArgText(*value), std::string("--").append(name)) : std::string(fallback);
 }
 
 // ---- Commands ----
@@ -292,12 +295,11 @@ void RunAdd(Invocation& inv) {
   record.Fields[FieldResource] = FieldOption(line, "resource", "");
   record.Fields[FieldStartDate] = FieldOption(line, "start", EmptyDateText);
   record.Fields[FieldEndDate] = FieldOption(line, "end", EmptyDateText);
-  record.Fields[FieldNote] = FieldOption(line, "note", "");
-  if (record.Fields[FieldNote].empty()) record.Fields[FieldNote] = " ";  // as the editor stores it
+  std::string note = FieldOption(line, "note", "");
+  record.Fields[FieldNote] = note.empty() ? std::string(1, ' ') : note;  // as the editor stores it
 
   bool generate = line.Has("generate");
-  for (std::string_view option : {"min", "max", "upper", "no-upper", "lower", "no-lower", "digits",
-                                  "no-digits", "signs", "no-signs", "repeats", "no-repeats"})
+  for (std::string_view option : GeneratorOptions)
     if (!generate && line.Has(option))
       throw UsageError(W1251("Параметры генератора действуют только вместе с --generate"));
   if (generate) {
@@ -348,10 +350,6 @@ void RunGenerate(Invocation& inv) {
   TSystemRandomSource random;
   for (std::int32_t i = 0; i < count; ++i) Print(Generate(settings, random) + "\n");
 }
-
-constexpr std::array<std::string_view, 12> GeneratorOptions{
-    "min", "max", "upper", "no-upper", "lower", "no-lower",
-    "digits", "no-digits", "signs", "no-signs", "repeats", "no-repeats"};
 
 struct CommandSpec {
   std::string_view Name;     // "ls", "user add"
