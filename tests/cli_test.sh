@@ -90,6 +90,8 @@ err_has "Password is too long"
 same "$INI" ini.before
 run 0 "123456789012\n" user add bob       # 12 characters
 run 0 "123456789012\n" user check bob
+run 0 "абвгдежзийкл\n" user add cyr12    # 12 Cyrillic letters are 12 characters, not 24 bytes
+run 0 "абвгдежзийкл\n" user check cyr12
 run 1 "\n" user add carol                 # empty password
 run 1 "pw\n" user add "a=b"               # a name the settings file cannot hold
 run 0 "пароль\n" user add "Ёжик"
@@ -136,6 +138,11 @@ printf '%s\n' "$KEY" | "$CLI" --ini other.ini encrypt plain.txt other.zlv 2>err 
 differ cipher.zlv other.zlv
 printf '%s\n' "$KEY" | "$CLI" --ini other.ini decrypt other.zlv other.txt 2>err && ok || bad "failed"
 same plain.txt other.txt
+mkdir папка
+CASE="a settings file in a folder with a Cyrillic name"
+printf 'pw\n' | "$CLI" --ini папка/ZLV.ini user add "Пётр" 2>err && ok || bad "failed"
+if grep -q "Пётр" папка/ZLV.ini; then bad "the name must be Windows-1251 in the file"; else ok; fi
+printf 'pw\n' | "$CLI" --ini папка/ZLV.ini user check "пётр" 2>err && ok || bad "failed"
 printf '[ZLVSettings]\r\nAddKey=0\r\n' >bad.ini
 CASE="a zero AddKey"
 printf '%s\n' "$KEY" | "$CLI" --ini bad.ini decrypt cipher.zlv x.txt 2>err

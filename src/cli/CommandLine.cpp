@@ -35,12 +35,11 @@ const KnownOption* FindOption(std::string_view name) {
   return it == KnownOptions.end() ? nullptr : &*it;
 }
 
-// The option's name as typed, safe to quote in a message.
-std::string Quoted(std::string_view utf8) {
+}  // namespace
+
+std::string QuotedArgument(std::string_view utf8) {
   return FirstCharOutsideCp1251(utf8) ? std::string("?") : Utf8ToCp1251(utf8);
 }
-
-}  // namespace
 
 bool CommandLine::Has(std::string_view name) const {
   return std::any_of(Options.begin(), Options.end(),
@@ -71,7 +70,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (!arg.starts_with("--"))
-      throw UsageError(FormatMessage(W1251("Неизвестный параметр %s"), Quoted(arg)));
+      throw UsageError(FormatMessage(W1251("Неизвестный параметр %s"), QuotedArgument(arg)));
 
     std::string_view body = std::string_view(arg).substr(2);
     std::size_t equals = body.find('=');
@@ -83,7 +82,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
           "стандартного ввода) либо создаётся параметром --generate"));
     const KnownOption* known = FindOption(name);
     if (!known)
-      throw UsageError(FormatMessage(W1251("Неизвестный параметр --%s"), Quoted(name)));
+      throw UsageError(FormatMessage(W1251("Неизвестный параметр --%s"), QuotedArgument(name)));
 
     if (!known->TakesValue) {
       if (equals != std::string_view::npos)

@@ -32,6 +32,10 @@ struct CommandLine {
   std::optional<std::string> Value(std::string_view name) const;
 };
 
+// An argument as Windows-1251 text to quote in a message ("?" when it
+// cannot be shown so).
+std::string QuotedArgument(std::string_view utf8);
+
 // Splits the arguments (without the program name). Every option must be a
 // known one; "--" ends the options. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

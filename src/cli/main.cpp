@@ -160,13 +160,18 @@ std::string Encipher(TCryptLib& crypt, std::string_view plain) {
   return std::string(stream.View());
 }
 
+// The plain text of record-file bytes; refused when it cannot be one.
+std::string DecipherRecordText(TCryptLib& crypt, std::vector<std::uint8_t> bytes) {
+  std::string plain = Decipher(crypt, std::move(bytes));
+  if (!LooksLikeRecordText(plain)) throw Error(WrongKeyMessage());
+  return plain;
+}
+
 // The plain text of an existing record file, deciphered with the password asked for.
 std::string OpenRecordText(Invocation& inv, const std::string& path) {
   std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   KeyRecordCipher(inv, false);
-  std::string plain = Decipher(inv.Store.CryptLib, std::move(bytes));
-  if (!LooksLikeRecordText(plain)) throw Error(WrongKeyMessage());
-  return plain;
+  return DecipherRecordText(inv.Store.CryptLib, std::move(bytes));
 }
 
 RecordList ParseRecords(std::string_view plain) {
@@ -312,11 +317,7 @@ void RunAdd(Invocation& inv) {
   if (exists) bytes = ReadWholeFile(path);
   KeyRecordCipher(inv, !exists);
   RecordList records;
-  if (exists) {
-    std::string plain = Decipher(inv.Store.CryptLib, std::move(bytes));
-    if (!LooksLikeRecordText(plain)) throw Error(WrongKeyMessage());
-    records = ParseRecords(plain);
-  }
+  if (exists) records = ParseRecords(DecipherRecordText(inv.Store.CryptLib, std::move(bytes)));
   if (!generate)
     record.Fields[FieldPassword] = CheckedField(ReadNewPassword(RecordPasswordPrompt), "Пароль записи");
 
@@ -348,7 +349,7 @@ void RunGenerate(Invocation& inv) {
   GeneratorSettings settings = GeneratorFromOptions(inv.Line);
   std::int32_t count = IntegerOption(inv.Line, "count", 1, 1, 1000000);
   TSystemRandomSource random;
-  for (std::int32_t i = 0; i < count; ++i) Print(Generate(settings, random) + "\n");
+  for (std::int32_t i = 0; i < count; ++i) Print(Cp1251ToUtf8(Generate(settings, random)) + "\n");
 }
 
 struct CommandSpec {
@@ -398,11 +399,8 @@ const CommandSpec& FindCommand(const CommandLine& line, std::vector<std::string>
   }
   auto spec = std::find_if(Commands.begin(), Commands.end(),
                            [&](const CommandSpec& c) { return c.Name == name; });
-  auto quoted = [](const std::string& utf8) {
-    return FirstCharOutsideCp1251(utf8) ? std::string("?") : Utf8ToCp1251(utf8);
-  };
   if (spec == Commands.end())
-    throw UsageError(FormatMessage(W1251("Неизвестная команда %s"), quoted(name)));
+    throw UsageError(FormatMessage(W1251("Неизвестная команда %s"), QuotedArgument(name)));
   operands.assign(line.Words.begin() + static_cast<std::ptrdiff_t>(commandWords), line.Words.end());
   if (operands.size() != spec->Operands)
     throw UsageError(FormatMessage(W1251("Команде %s нужно операндов: ") +
