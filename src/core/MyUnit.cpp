@@ -1,7 +1,6 @@
 #include "core/MyUnit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <type_traits>
@@ -92,8 +91,7 @@ std::string BuildRecordText(const RecordList& records) {
 }
 
 void ParseRecordText(std::string_view text, RecordList& out) {
-  const void* nul = std::memchr(text.data(), '\0', text.size());
-  if (nul) text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  text = text.substr(0, text.find('\0'));  // reading stops at the first NUL
 
   // The field lines of one record are gathered first, so its field vector is
   // allocated once at its final size.
