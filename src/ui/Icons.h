@@ -1,4 +1,5 @@
-// The program's own window icon, drawn at run time (no image files to ship).
+// The program's own pictures, drawn at run time (no image files to ship):
+// the window icon and the record commands' icons.
 #pragma once
 
 #include <QIcon>
@@ -6,5 +7,8 @@
 namespace zlv::ui {
 
 QIcon AppIcon();
+
+enum class RecordPicture { Add, Edit, Delete };
+QIcon RecordIcon(RecordPicture picture);
 
 }  // namespace zlv::ui

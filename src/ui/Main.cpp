@@ -107,17 +107,17 @@ void TfmMain::CreateActions() {
   Exit = NewAction(this, "Exit", QStringLiteral("В&ыход"));
 
   RcrdAdd = NewAction(this, "RcrdAdd", QStringLiteral("Соз&дать"));
-  RcrdAdd->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+  RcrdAdd->setIcon(RecordIcon(RecordPicture::Add));
   SetHint(RcrdAdd, QStringLiteral("Создать новую запись"));
 
   RcrdEdit = NewAction(this, "RcrdEdit", QStringLiteral("&Редактировать"));
   RcrdEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  RcrdEdit->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+  RcrdEdit->setIcon(RecordIcon(RecordPicture::Edit));
   SetHint(RcrdEdit, QStringLiteral("Редактировать текущую запись"));
 
   RcrdDelete = NewAction(this, "RcrdDelete", QStringLiteral("&Удалить"));
   RcrdDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-  RcrdDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+  RcrdDelete->setIcon(RecordIcon(RecordPicture::Delete));
   SetHint(RcrdDelete, QStringLiteral("Удалить текущую запись"));
 
   // Passwords are secrets: the list masks them unless asked (off at every start).

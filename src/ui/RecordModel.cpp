@@ -36,7 +36,8 @@ QVariant TRecordModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TRecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  // The tooltip names a column whose caption does not fit its width.
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   static const QStringList captions = {
       QStringLiteral("№"),      QStringLiteral("Имя"),
       QStringLiteral("Пароль"), QStringLiteral("Ресурс"),
