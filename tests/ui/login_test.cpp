@@ -291,6 +291,12 @@ class LoginTest : public QObject {
     QCOMPARE(widget->toolTip(), hint);
   }
 
+  void AboutButton() {
+    const QString title = RunClosingModal([&] { QTest::mouseClick(Button("btAbout"), Qt::LeftButton); });
+    QVERIFY(!title.isEmpty());
+    QVERIFY(Login().isVisible());
+  }
+
   void WindowLook() {
     QCOMPARE(Login().windowTitle(), QStringLiteral("ZLV"));
     QVERIFY(!Login().windowIcon().isNull());

@@ -536,27 +536,47 @@ class MainTest : public QObject {
     QFETCH(bool, doubleClick);
     QFETCH(QString, title);
     LogInWith(SampleRecords(2));
-    QString shownTitle;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        shownTitle = modal->windowTitle();
-        modal->close();
+    const QString shownTitle = RunClosingModal([&] {
+      if (doubleClick) {
+        const QPoint at = row >= 0 ? List()->visualRect(List()->model()->index(row, 1)).center()
+                                   : QPoint(10, List()->viewport()->height() - 5);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);  // a double click's first click
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+      } else {
+        if (row >= 0) SelectRow(row);
+        Command("RcrdEdit")->trigger();
       }
     });
-    poll.start(10);
-    if (doubleClick) {
-      const QPoint at = row >= 0 ? List()->visualRect(List()->model()->index(row, 1)).center()
-                                 : QPoint(10, List()->viewport()->height() - 5);
-      QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);  // a double click's first click
-      QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    } else {
-      if (row >= 0) SelectRow(row);
-      Command("RcrdEdit")->trigger();
-    }
     QCOMPARE(shownTitle, title);
     QCOMPARE(MyUnit.EditMode, title != QStringLiteral("Новая запись"));
     QVERIFY(List()->findChild<QLineEdit*>() == nullptr || !List()->findChild<QLineEdit*>()->isVisible());
+  }
+
+  void OtherWindows_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("add") << "RcrdAdd" << QStringLiteral("Новая запись");
+    QTest::newRow("licence") << "ShowEula" << QString();
+    QTest::newRow("about") << "ShowAbout" << QString();
+    QTest::newRow("generator") << "NGenerator" << QString();
+  }
+  void OtherWindows() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    LogInWith(SampleRecords(1));
+    const QString shown = RunClosingModal([&] { Command(command.toLatin1().constData())->trigger(); });
+    QVERIFY2(!shown.isEmpty(), "no window came up");
+    if (!title.isEmpty()) QCOMPARE(shown, title);
+  }
+
+  // A key pair the settings file spoils stops the start-up; neither cipher
+  // instance takes it.
+  void BadKeyPairIsRefused() {
+    WriteIniString(SectionSettings, "AddKey", "0", dir->SettingsFile());
+    const std::int32_t before = Main().Store().CryptLib.AddKey();
+    QVERIFY_THROWS_EXCEPTION(zlv::Error, ui::ApplyInstallationKeys(Main(), windows->Login()));
+    QCOMPARE(Main().Store().CryptLib.AddKey(), before);
+    QCOMPARE(windows->Login().CryptLib().AddKey(), before);
   }
 
   void SiteCommandOpensWebAddress() {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/Cp1251.h"
 #include "core/FileIO.h"
@@ -104,6 +105,20 @@ void TypeText(QWidget* widget, const QString& text) {
   for (const QChar ch : text) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
+}
+
+QString RunClosingModal(const std::function<void()>& action) {
+  QString title;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      title = modal->windowTitle();
+      modal->close();
+    }
+  });
+  poll.start(10);
+  action();
+  return title;
 }
 
 std::string Cp(const QString& text) { return ui::ToCp(text); }

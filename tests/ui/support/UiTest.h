@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,10 @@ class TProgramWindows {
 // Sends text to widget one character at a time, as key presses (works for
 // Cyrillic, unlike QTest::keyClicks).
 void TypeText(QWidget* widget, const QString& text);
+
+// Runs action, which opens a modal window; closes that window as soon as
+// it is up and returns its title (empty when none came up).
+QString RunClosingModal(const std::function<void()>& action);
 
 // Core text from UTF-8 source text.
 std::string Cp(const QString& text);
