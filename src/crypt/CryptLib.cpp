@@ -1,7 +1,7 @@
 #include "crypt/CryptLib.h"
 
+#include <bit>
 #include <cstring>
-#include <vector>
 
 #include "crypt/DefaultKeys.h"
 #include "crypt/Random.h"
@@ -35,60 +35,102 @@ std::uint32_t KeyWord(const std::string& password, std::size_t from) {
   return word;
 }
 
-// count draws RandomBelow(range) into out, exactly as count successive calls
-// would make them. Eight interleaved generator lanes (seed_{t+8} =
-// A^8 * seed_t + C_8) keep the generator's own dependency chain short.
-template <typename T>
-void DrawSequence(std::uint32_t range, std::uint32_t count, T* out) {
-  constexpr std::uint32_t A = 134775813u;
-  constexpr int Lanes = 8;
-  std::uint32_t seed = GeneratorSeed;
-  std::uint32_t i = 0;
-  if (count >= Lanes) {
-    std::uint32_t lane[Lanes];
-    std::uint32_t aStep = 1, cStep = 0;  // seed -> aStep * seed + cStep after Lanes steps
+constexpr std::uint32_t GeneratorMultiplier = 134775813u;
+constexpr int Lanes = 8;
+
+// Eight interleaved generator lanes: lane j holds the seed of draw t + j, and
+// one step moves every lane 8 draws on (seed_{t+8} = A^8 * seed_t + C_8), so
+// the generator's own dependency chain is one multiply-add per 8 draws.
+class LaneGenerator {
+ public:
+  // Lanes for the draws that follow a generator standing at seed.
+  explicit LaneGenerator(std::uint32_t seed) {
     for (int j = 0; j < Lanes; ++j) {
-      seed = seed * A + 1u;
-      lane[j] = seed;
-      cStep = cStep * A + 1u;
-      aStep *= A;
+      seed = seed * GeneratorMultiplier + 1u;
+      FLane[j] = seed;
+      FStepAdd = FStepAdd * GeneratorMultiplier + 1u;
+      FStepMultiplier *= GeneratorMultiplier;
     }
-    for (;;) {
-      for (int j = 0; j < Lanes; ++j) {
-        out[i + j] = static_cast<T>((static_cast<std::uint64_t>(range) * lane[j]) >> 32);
-      }
-      i += Lanes;
-      if (count - i < Lanes) break;
-      for (int j = 0; j < Lanes; ++j) lane[j] = lane[j] * aStep + cStep;
-    }
-    seed = lane[Lanes - 1];
   }
-  for (; i < count; ++i) {
-    seed = seed * A + 1u;
-    out[i] = static_cast<T>((static_cast<std::uint64_t>(range) * seed) >> 32);
+  // Draw j of the next 8 of RandomBelow(range); Advance moves on to the
+  // 8 after them.
+  std::uint32_t Draw(int j, std::uint32_t range) const {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(range) * FLane[j]) >> 32);
   }
-  GeneratorSeed = seed;
-}
-
-// The key byte: the four bytes of the running key combined by exclusive or.
-inline std::uint8_t KeyByte(std::uint32_t runningKey) {
-  std::uint32_t t = runningKey ^ (runningKey >> 16);
-  t ^= t >> 8;
-  return static_cast<std::uint8_t>(t);
-}
-
-// The exchange partners of a block (0-based) followed by its keystream.
-struct BlockDraws {
-  std::vector<std::uint16_t> SwapTable;
-  std::vector<std::uint8_t> Keystream;
-
-  explicit BlockDraws(std::uint32_t n) : SwapTable(n), Keystream(n) {
-    // The partner of position i is RandomBelow(n - 1) + 1 counted from 1,
-    // which is the draw itself counted from 0.
-    DrawSequence(n - 1, n, SwapTable.data());
-    DrawSequence(255u, n, Keystream.data());
+  void Advance() {
+    for (int j = 0; j < Lanes; ++j) FLane[j] = FLane[j] * FStepMultiplier + FStepAdd;
   }
+  // The next 8 draws of RandomBelow(range) as the bytes of a word, the
+  // first draw in the low byte (range at most 256).
+  std::uint64_t DrawBytes(std::uint32_t range) {
+    std::uint64_t word = 0;
+    for (int j = 0; j < Lanes; ++j) word |= static_cast<std::uint64_t>(Draw(j, range)) << (8 * j);
+    Advance();
+    return word;
+  }
+
+ private:
+  std::uint32_t FLane[Lanes];
+  std::uint32_t FStepMultiplier = 1;
+  std::uint32_t FStepAdd = 0;
 };
+
+// The generator seed after count more steps from seed.
+std::uint32_t SeedAfter(std::uint32_t seed, std::uint32_t count) {
+  std::uint32_t multiplier = GeneratorMultiplier;
+  std::uint32_t add = 1;  // one step: seed * multiplier + add
+  while (count != 0) {
+    if (count & 1) seed = seed * multiplier + add;
+    add = add * multiplier + add;
+    multiplier *= multiplier;
+    count >>= 1;
+  }
+  return seed;
+}
+
+// The exchange partners of a block of n bytes: partner i (0-based) is the
+// draw RandomBelow(n - 1), which is the entry counted from 1 less one.
+// partner has room for n rounded up to 8.
+void DrawPartners(std::uint32_t seed, std::uint32_t n, std::uint16_t* partner) {
+  LaneGenerator draws(seed);
+  for (std::uint32_t i = 0; i < n; i += Lanes) {
+    for (int j = 0; j < Lanes; ++j) partner[i + j] = static_cast<std::uint16_t>(draws.Draw(j, n - 1));
+    draws.Advance();
+  }
+}
+
+// The key byte: the four bytes of the running key combined by exclusive or,
+// in the low byte (the higher bytes are left over).
+inline std::uint32_t KeyByteBits(std::uint32_t runningKey) {
+  const std::uint32_t t = runningKey ^ (runningKey >> 16);
+  return t ^ (t >> 8);
+}
+
+// Keeps the compiler from folding c * mult + key * mult back into
+// (c + key) * mult, which would put the multiplication on the chain.
+inline std::uint32_t OffChain(std::uint32_t value) {
+#if defined(__GNUC__)
+  asm("" : "+r"(value));
+#endif
+  return value;
+}
+
+// Eight buffer bytes as a word, the first in the low byte.
+inline std::uint64_t LoadBytes(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline void StoreBytes(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The exchange partners of the block being transformed (0-based). One
+// block operation runs at a time in the process, as for the generator.
+std::uint16_t partnerScratch[BlockSize + Lanes];
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -194,43 +236,85 @@ void TCryptLib::InitKeys() {
   GeneratorSeed = FSeedKey;
 }
 
+// The running key is the only chain from byte to byte. The update
+// (c + key + mix) * mult + add is split as c * mult + (key * mult + mixAdd),
+// so only the key byte, one multiplication and one addition are on the chain
+// when enciphering (deciphering knows c beforehand: one multiply-add). The
+// generator draws (n exchange partners, then n keystream bytes) come from
+// independent lanes, and bytes move eight at a time.
 void TCryptLib::EncryptBuffer(std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) return;
-  const BlockDraws draws(n);
-  // Only the running key is a chain from byte to byte; the keystream and
-  // the exchange partners were drawn beforehand.
-  const std::uint32_t mix = FMixKey;
+  const std::uint32_t seed = GeneratorSeed;
+  const std::uint32_t keystreamSeed = SeedAfter(seed, n);
+  GeneratorSeed = SeedAfter(keystreamSeed, n);
   const auto mult = static_cast<std::uint32_t>(FMultKey);
-  const auto add = static_cast<std::uint32_t>(FAddKey);
+  const std::uint32_t mixAdd = FMixKey * mult + static_cast<std::uint32_t>(FAddKey);
+  std::uint16_t* const partner = partnerScratch;
+  LaneGenerator partners(seed);
+  LaneGenerator keystream(keystreamSeed);
   std::uint32_t runningKey = FRunningKey;
-  const std::uint8_t* keystream = draws.Keystream.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const auto c = static_cast<std::uint8_t>(buffer[i] ^ keystream[i] ^ KeyByte(runningKey));
-    buffer[i] = c;
-    runningKey = (c + runningKey + mix) * mult + add;
+  // The partners are drawn in the same loop: their work overlaps the chain.
+  auto drawPartners = [&](std::uint32_t i) {
+    for (int j = 0; j < Lanes; ++j) partner[i + j] = static_cast<std::uint16_t>(partners.Draw(j, n - 1));
+    partners.Advance();
+  };
+  auto encipher = [&](std::uint64_t x, int count) {
+    std::uint64_t out = 0;
+    for (int j = 0; j < count; ++j) {
+      const std::uint32_t c = (static_cast<std::uint32_t>(x >> (8 * j)) ^ KeyByteBits(runningKey)) & 0xFF;
+      out |= static_cast<std::uint64_t>(c) << (8 * j);
+      runningKey = c * mult + OffChain(runningKey * mult + mixAdd);
+    }
+    return out;
+  };
+  std::uint32_t i = 0;
+  for (; i + Lanes <= n; i += Lanes) {
+    drawPartners(i);
+    StoreBytes(buffer + i, encipher(LoadBytes(buffer + i) ^ keystream.DrawBytes(255u), Lanes));
+  }
+  if (i < n) {
+    drawPartners(i);
+    std::uint8_t tail[Lanes] = {};
+    std::memcpy(tail, buffer + i, n - i);
+    StoreBytes(tail, encipher(LoadBytes(tail) ^ keystream.DrawBytes(255u), static_cast<int>(n - i)));
+    std::memcpy(buffer + i, tail, n - i);
   }
   FRunningKey = runningKey;
-  const std::uint16_t* partner = draws.SwapTable.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::swap(buffer[i], buffer[partner[i]]);
-  }
+  for (i = 0; i < n; ++i) std::swap(buffer[i], buffer[partner[i]]);
 }
 
 void TCryptLib::DecryptBuffer(std::uint32_t n) {
   if (n == 0) return;
   std::uint8_t* const buffer = FWorkBuffer.get();
-  const BlockDraws draws(n);
-  const std::uint16_t* partner = draws.SwapTable.data();
+  const std::uint32_t seed = GeneratorSeed;
+  const std::uint32_t keystreamSeed = SeedAfter(seed, n);
+  GeneratorSeed = SeedAfter(keystreamSeed, n);
+  std::uint16_t* const partner = partnerScratch;
+  DrawPartners(seed, n, partner);
   for (std::uint32_t i = n; i-- > 0;) std::swap(buffer[i], buffer[partner[i]]);
-  const std::uint32_t mix = FMixKey;
   const auto mult = static_cast<std::uint32_t>(FMultKey);
-  const auto add = static_cast<std::uint32_t>(FAddKey);
+  const std::uint32_t mixAdd = FMixKey * mult + static_cast<std::uint32_t>(FAddKey);
+  LaneGenerator keystream(keystreamSeed);
   std::uint32_t runningKey = FRunningKey;
-  const std::uint8_t* keystream = draws.Keystream.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint8_t c = buffer[i];
-    buffer[i] = static_cast<std::uint8_t>(c ^ keystream[i] ^ KeyByte(runningKey));
-    runningKey = (c + runningKey + mix) * mult + add;
+  auto decipher = [&](std::uint64_t x, int count) {
+    std::uint64_t keyBytes = 0;
+    for (int j = 0; j < count; ++j) {
+      const auto c = static_cast<std::uint32_t>(x >> (8 * j)) & 0xFF;
+      keyBytes |= static_cast<std::uint64_t>(KeyByteBits(runningKey) & 0xFF) << (8 * j);
+      runningKey = runningKey * mult + (c * mult + mixAdd);
+    }
+    return x ^ keyBytes;
+  };
+  std::uint32_t i = 0;
+  for (; i + Lanes <= n; i += Lanes) {
+    const std::uint64_t x = LoadBytes(buffer + i);
+    StoreBytes(buffer + i, decipher(x, Lanes) ^ keystream.DrawBytes(255u));
+  }
+  if (i < n) {
+    std::uint8_t tail[Lanes] = {};
+    std::memcpy(tail, buffer + i, n - i);
+    StoreBytes(tail, decipher(LoadBytes(tail), static_cast<int>(n - i)) ^ keystream.DrawBytes(255u));
+    std::memcpy(buffer + i, tail, n - i);
   }
   FRunningKey = runningKey;
 }
