@@ -115,6 +115,25 @@ TEST_F(UsersTest, UnreadableLastFileStillLogsIn) {
   }
 }
 
+TEST_F(UsersTest, PasswordCheckAloneChangesNothingElse) {
+  CreateUser(store, "bob", "pw");
+  store.Records = {PasswordRecord{"1", {"ann"}}};
+  SaveRecordFile(store, dir.File("bob.zlv"), true);
+  MyUnit = TMyUnitState{};
+  TRecordStore other;
+  Prepare(other);
+
+  EXPECT_TRUE(CheckUserPassword(other, loginCrypt, "BOB", "pw"));
+  EXPECT_EQ(loginCrypt.Password(), "pw");
+  EXPECT_FALSE(CheckUserPassword(other, loginCrypt, "bob", "pw "));
+  EXPECT_FALSE(CheckUserPassword(other, loginCrypt, "ann", "pw"));
+  EXPECT_THROW(CheckUserPassword(other, loginCrypt, "bob", "1234567890123"), Error);
+  EXPECT_EQ(other.CryptLib.Tag, 0);
+  EXPECT_TRUE(other.Records.empty());
+  EXPECT_EQ(MyUnit.CurrentUser.Name, "");
+  EXPECT_EQ(MyUnit.CurrentFileName, "");
+}
+
 TEST_F(UsersTest, TwelveCharacterPasswordsOnly) {
   CreateUser(store, "bob", "123456789012");
   EXPECT_TRUE(LoginInNewRun("bob", "123456789012").Accepted);

@@ -19,7 +19,6 @@
 #include "core/IniFile.h"
 #include "core/KeySettings.h"
 #include "core/MyUnit.h"
-#include "core/TextLines.h"
 #include "core/Users.h"
 
 namespace zlv::cli {
@@ -119,9 +118,7 @@ bool PasswordMatchesUser(const Invocation& inv, const std::string& name,
                          const std::string& password) {
   TCryptLib crypt;
   ApplyKeyPair(crypt, inv.Keys);
-  crypt.SetPassword(password);
-  const std::string stored = ReadIniString(SectionUsersName, name, inv.Store.SettingsFile());
-  return crypt.CheckPassword(std::string(TrimControls(stored)), password);
+  return CheckUserPassword(inv.Store, crypt, name, password);
 }
 
 // Keys the record cipher with the file password. A password that starts a new

@@ -35,13 +35,17 @@ bool UserExists(const TRecordStore& store, const std::string& name) {
   return ReadIniValue(SectionUsersName, name, store.SettingsFile()).has_value();
 }
 
-LoginResult LoginUser(TRecordStore& store, TCryptLib& loginCrypt, const std::string& name,
-                      const std::string& password) {
-  loginCrypt.SetPassword(password);
+bool CheckUserPassword(const TRecordStore& store, TCryptLib& crypt, const std::string& name,
+                       const std::string& password) {
+  crypt.SetPassword(password);
   // The check string may carry blanks at its ends; the password is used as typed.
   const std::string stored = ReadIniString(SectionUsersName, name, store.SettingsFile());
-  const std::string check(TrimControls(stored));
-  if (!loginCrypt.CheckPassword(check, password)) return {};
+  return crypt.CheckPassword(std::string(TrimControls(stored)), password);
+}
+
+LoginResult LoginUser(TRecordStore& store, TCryptLib& loginCrypt, const std::string& name,
+                      const std::string& password) {
+  if (!CheckUserPassword(store, loginCrypt, name, password)) return {};
 
   store.CryptLib.SetPassword(password);
   store.CryptLib.Tag = 1;

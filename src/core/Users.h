@@ -26,6 +26,14 @@ struct LoginResult {
   bool LastFileLoaded = false;  // false after acceptance: LastFileMissingMessage()
 };
 
+// The check of the login, without its side effects: keys crypt with password
+// (throws "TCryptLib.Password is too long"), reads name's check string from
+// the settings file, trims bytes 0..32 from its ends (the password is used as
+// typed) and verifies the password against it. False for a wrong password or
+// a name without a check string.
+bool CheckUserPassword(const TRecordStore& store, TCryptLib& crypt, const std::string& name,
+                       const std::string& password);
+
 // The login: keys loginCrypt with password (throws "TCryptLib.Password is too
 // long" before anything is read), verifies it against the user's check string
 // in the settings file, and on success keys store.CryptLib, sets its Tag to 1,
