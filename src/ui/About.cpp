@@ -46,12 +46,14 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 }
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit clicked();
   QLabel::mouseReleaseEvent(event);
 }
 
 void TLinkLabel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+      event->key() == Qt::Key_Space) {
     emit clicked();
     return;
   }
@@ -107,6 +109,17 @@ TfmAbout::TfmAbout(ISystemInfo& system, QWidget* parent) : QDialog(parent), FSys
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(lbURL, &TLinkLabel::clicked, this, &TfmAbout::lbURLClick);
   connect(lbEMail, &TLinkLabel::clicked, this, &TfmAbout::lbEMailClick);
+
+  NameControls({{Panel1, "Panel1"},
+                {lbNameProjekt, "lbNameProjekt"},
+                {lbVersion, "lbVersion"},
+                {lbYear, "lbYear"},
+                {lbEMail, "lbEMail"},
+                {lbURL, "lbURL"},
+                {lbSoAuthor, "lbSoAuthor"},
+                {lbPhMemory, "lbPhMemory"},
+                {lbMemLoad, "lbMemLoad"},
+                {btOK, "btOK"}});
 
   // FormCreate.
   ShowMemoryInfo();

@@ -91,7 +91,9 @@ QString DateFieldLayout::Format(const QDate& date) const {
   QString text;
   for (std::size_t group = 0; group < 3; ++group) {
     if (group > 0) text += Separator;
-    int value = Order[group] == 'd' ? date.day() : Order[group] == 'M' ? date.month() : date.year() % 100;
+    int value = Order[group] == 'd'   ? date.day()
+                : Order[group] == 'M' ? date.month()
+                                      : date.year() % 100;
     const bool zero = Order[group] == 'y' || LeadingZero[group];
     text += QStringLiteral("%1").arg(value, 2, 10, zero ? QLatin1Char('0') : QLatin1Char(' '));
   }
@@ -134,8 +136,9 @@ TDateEdit::TDateEdit(QWidget* parent)
 void TDateEdit::ApplyMask() {
   // Each group: an optional then a required digit ("0" and "9" in Qt's
   // notation); the year both required. The separator is a literal.
-  const QString separator =
-      IsMaskMetaChar(FLayout.Separator) ? QStringLiteral("\\") + FLayout.Separator : QString(FLayout.Separator);
+  const QString separator = IsMaskMetaChar(FLayout.Separator)
+                                ? QStringLiteral("\\") + FLayout.Separator
+                                : QString(FLayout.Separator);
   setInputMask(QStringLiteral("09") + separator + QStringLiteral("09") + separator +
                QStringLiteral("99;") + BlankChar);
 }

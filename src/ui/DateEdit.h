@@ -18,7 +18,7 @@ namespace zlv::ui {
 // How the locale's short date format is fitted into the field.
 struct DateFieldLayout {
   QChar Separator = QLatin1Char('.');
-  std::array<char, 3> Order{'d', 'M', 'y'};        // group kinds, left to right
+  std::array<char, 3> Order{'d', 'M', 'y'};           // group kinds, left to right
   std::array<bool, 3> LeadingZero{true, true, true};  // "dd" rather than "d"
 
   static DateFieldLayout FromLocale(const QLocale& locale);

@@ -84,6 +84,8 @@ TfmEULA::TfmEULA(QWidget* parent) : QDialog(parent) {
   layout->addWidget(pnForButton);
 
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  NameControls(
+      {{gbEULA, "gbEULA"}, {reMain, "reMain"}, {pnForButton, "pnForButton"}, {btOK, "btOK"}});
   FixSize(this, 424, 348);
 }
 

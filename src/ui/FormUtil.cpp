@@ -21,4 +21,8 @@ void FixSize(QWidget* window, int designWidth, int designHeight) {
   window->setFixedSize(design.expandedTo(window->sizeHint()));
 }
 
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> controls) {
+  for (const auto& [control, name] : controls) control->setObjectName(QString::fromLatin1(name));
+}
+
 }  // namespace zlv::ui

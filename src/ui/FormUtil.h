@@ -1,6 +1,10 @@
 // Placement shared by the program's dialogs.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
+class QObject;
 class QWidget;
 
 namespace zlv::ui {
@@ -11,5 +15,9 @@ void CentreOnScreen(QWidget* window);
 // A fixed size: the design's client size in proportion to the font, or
 // more where the layout needs it so that every text fits.
 void FixSize(QWidget* window, int designWidth, int designHeight);
+
+// Gives each control the name it has in the form, so tests and tools can
+// find it by name.
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> controls);
 
 }  // namespace zlv::ui

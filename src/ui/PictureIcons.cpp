@@ -63,7 +63,8 @@ QIcon CalendarIcon() {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(60, 60, 60));
     for (int row = 0; row < 3; ++row) {
-      for (int column = 0; column < 4; ++column) painter.drawRect(3 + column * 3, 7 + row * 2, 1, 1);
+      for (int column = 0; column < 4; ++column)
+        painter.drawRect(3 + column * 3, 7 + row * 2, 1, 1);
     }
   });
 }

@@ -94,7 +94,6 @@ TLengthBox::TLengthBox(int value, QWidget* parent) : QSpinBox(parent) {
 
 TfmRecordEdit::TfmRecordEdit(TRecordModel& model, int selectedRow, QWidget* parent)
     : QDialog(parent), FModel(model), FSelectedRow(selectedRow) {
-  setAttribute(Qt::WA_DeleteOnClose, false);  // the caller owns and destroys it
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   FNames = new QStringListModel(this);
@@ -135,6 +134,42 @@ TfmRecordEdit::TfmRecordEdit(TRecordModel& model, int selectedRow, QWidget* pare
   connect(btOk, &QPushButton::clicked, this, &TfmRecordEdit::btOkClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  NameControls({{PageControl, "PageControl"},
+                {tsMain, "tsMain"},
+                {tsGenSettings, "tsGenSettings"},
+                {gbMain, "gbMain"},
+                {btName, "btName"},
+                {cbName, "cbName"},
+                {btCopyName, "btCopyName"},
+                {btPasteName, "btPasteName"},
+                {btPwd, "btPwd"},
+                {cbPwd, "cbPwd"},
+                {btCopyPwd, "btCopyPwd"},
+                {btnPastePwd, "btnPastePwd"},
+                {lbResurs, "lbResurs"},
+                {cbresurs, "cbresurs"},
+                {gbExpired, "gbExpired"},
+                {lbStartDate, "lbStartDate"},
+                {ceStartDate, "ceStartDate"},
+                {lbEndDate, "lbEndDate"},
+                {ceEndDate, "ceEndDate"},
+                {gbNote, "gbNote"},
+                {edNote, "edNote"},
+                {gbCharset, "gbCharset"},
+                {cbBigChar, "cbBigChar"},
+                {cbSmallChar, "cbSmallChar"},
+                {cbDigit, "cbDigit"},
+                {cbSign, "cbSign"},
+                {gbNumber, "gbNumber"},
+                {lbMinChar, "lbMinChar"},
+                {edMinPwd, "edMinPwd"},
+                {lbMaxChar, "lbMaxChar"},
+                {edMaxPwd, "edMaxPwd"},
+                {cbRight, "cbRight"},
+                {cbDouble, "cbDouble"},
+                {btOk, "btOk"},
+                {btCancel, "btCancel"},
+                {sbMain, "sbMain"}});
   FixSize(this, 258, 308);
 }
 
@@ -142,14 +177,20 @@ TfmRecordEdit::~TfmRecordEdit() = default;
 
 void TfmRecordEdit::BuildMainTab() {
   gbMain = new QGroupBox(QStringLiteral("Основные параметры"), tsMain);
-  btName = FlatButton(gbMain, QStringLiteral("&Имя:"), QStringLiteral("Нажмите для генерации имени"));
+  btName =
+      FlatButton(gbMain, QStringLiteral("&Имя:"), QStringLiteral("Нажмите для генерации имени"));
   cbName = HistoryBox(gbMain, FNames);
-  btCopyName = PictureButton(gbMain, CopyIcon(), QStringLiteral("Копировать|Копировать имя в буфер"));
-  btPasteName = PictureButton(gbMain, PasteIcon(), QStringLiteral("Вставить|Вставить имя из буфера"));
-  btPwd = FlatButton(gbMain, QStringLiteral("&Пароль:"), QStringLiteral("Нажмите для генерации пароля"));
+  btCopyName =
+      PictureButton(gbMain, CopyIcon(), QStringLiteral("Копировать|Копировать имя в буфер"));
+  btPasteName =
+      PictureButton(gbMain, PasteIcon(), QStringLiteral("Вставить|Вставить имя из буфера"));
+  btPwd = FlatButton(gbMain, QStringLiteral("&Пароль:"),
+                     QStringLiteral("Нажмите для генерации пароля"));
   cbPwd = HistoryBox(gbMain, FPasswords);
-  btCopyPwd = PictureButton(gbMain, CopyIcon(), QStringLiteral("Копировать|Копировать пароль в буфер"));
-  btnPastePwd = PictureButton(gbMain, PasteIcon(), QStringLiteral("Вставить|Вставить пароль из буфера"));
+  btCopyPwd =
+      PictureButton(gbMain, CopyIcon(), QStringLiteral("Копировать|Копировать пароль в буфер"));
+  btnPastePwd =
+      PictureButton(gbMain, PasteIcon(), QStringLiteral("Вставить|Вставить пароль из буфера"));
   lbResurs = new QLabel(QStringLiteral("&Ресурс:"), gbMain);
   cbresurs = HistoryBox(gbMain, FResources);
   lbResurs->setBuddy(cbresurs);
@@ -249,12 +290,16 @@ void TfmRecordEdit::SetFields(const PasswordRecord& record) {
   cbName->setEditText(FromCp(record.Field(FieldName)));
   cbPwd->setEditText(FromCp(record.Field(FieldPassword)));
   cbresurs->setEditText(FromCp(record.Field(FieldResource)));
-  if (record.Fields.size() > FieldStartDate) ceStartDate->SetDesignText(FromCp(record.Field(FieldStartDate)));
-  if (record.Fields.size() > FieldEndDate) ceEndDate->SetDesignText(FromCp(record.Field(FieldEndDate)));
+  if (record.Fields.size() > FieldStartDate)
+    ceStartDate->SetDesignText(FromCp(record.Field(FieldStartDate)));
+  if (record.Fields.size() > FieldEndDate)
+    ceEndDate->SetDesignText(FromCp(record.Field(FieldEndDate)));
   edNote->setText(FromCp(record.Field(FieldNote)));
 }
 
-void TfmRecordEdit::SetRandomSource(IRandomSource* random) { FRandom = random ? random : &FSystemRandom; }
+void TfmRecordEdit::SetRandomSource(IRandomSource* random) {
+  FRandom = random ? random : &FSystemRandom;
+}
 
 GeneratorSettings TfmRecordEdit::Settings() const {
   GeneratorSettings settings;
@@ -361,22 +406,23 @@ std::optional<std::vector<std::string>> TfmRecordEdit::RecordFields() {
     // The record file holds one field per line, in Windows-1251.
     const QString bad = FirstCharOutsideCp(box.Text);
     if (!bad.isEmpty()) {
-      Dialogs::Information(this, QStringLiteral("Поле «%1» содержит символ «%2» (U+%3), который нельзя "
-                                                "сохранить в файле записей. Уберите его из поля.")
-                                     .arg(box.Caption, bad,
-                                          QString::number(bad.toUcs4().value(0), 16).toUpper()));
+      Dialogs::Information(
+          this, QStringLiteral("Поле «%1» содержит символ «%2» (U+%3), который нельзя "
+                               "сохранить в файле записей. Уберите его из поля.")
+                    .arg(box.Caption, bad, QString::number(bad.toUcs4().value(0), 16).toUpper()));
       return std::nullopt;
     }
     if (box.Text.contains(QLatin1Char('\n')) || box.Text.contains(QLatin1Char('\r'))) {
-      Dialogs::Information(this, QStringLiteral("Поле «%1» содержит перевод строки, а в файле записей "
-                                                "поле занимает одну строку. Уберите его из поля.")
-                                     .arg(box.Caption));
+      Dialogs::Information(this,
+                           QStringLiteral("Поле «%1» содержит перевод строки, а в файле записей "
+                                          "поле занимает одну строку. Уберите его из поля.")
+                               .arg(box.Caption));
       return std::nullopt;
     }
     fields.push_back(ToCp(box.Text));
   }
   // An empty note is stored as one blank.
-  if (fields[FieldNote].empty()) fields[FieldNote] = " ";
+  if (fields[FieldNote].empty()) fields[FieldNote].assign(1, ' ');
   return fields;
 }
 

@@ -65,7 +65,8 @@ class TLinuxSystemInfo final : public ISystemInfo {
     const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
     const std::uint64_t total = info.totalram * unit;
     const std::uint64_t free = (info.freeram + info.bufferram) * unit;
-    return {total, static_cast<unsigned>(std::lround(100.0 * double(total - free) / double(total)))};
+    return {total,
+            static_cast<unsigned>(std::lround(100.0 * double(total - free) / double(total)))};
   }
   bool InternetConnected() override {
     return HasDefaultRoute(ReadWholeFile("/proc/net/route"), ReadWholeFile("/proc/net/ipv6_route"));
@@ -100,7 +101,8 @@ ISystemInfo& SystemInfo() {
 
 QString PhysicalMemoryText(std::uint64_t totalBytes, const QLocale& locale) {
   // std::round rounds halves away from zero.
-  const auto megabytes = static_cast<std::uint64_t>(std::round(double(totalBytes) / 1048576.0 + 1.0));
+  const auto megabytes =
+      static_cast<std::uint64_t>(std::round(double(totalBytes) / 1048576.0 + 1.0));
   return QStringLiteral("Всего физической памяти - ") + QLatin1Char(' ') +
          GroupThousands(megabytes, locale.groupSeparator()) + QStringLiteral(" MB");
 }
@@ -145,7 +147,8 @@ bool HasDefaultRoute(std::string_view ipv4Routes, std::string_view ipv6Routes) {
     std::istringstream fields(line);
     std::string device, destination, gateway, flags;
     if (!(fields >> device >> destination >> gateway >> flags)) continue;
-    if (destination == "00000000" && usable(device, std::strtoul(flags.c_str(), nullptr, 16))) return true;
+    if (destination == "00000000" && usable(device, std::strtoul(flags.c_str(), nullptr, 16)))
+      return true;
   }
   // "dest prefix src prefix nexthop metric refcnt use flags device", no header.
   std::istringstream v6{std::string(ipv6Routes)};

@@ -73,6 +73,16 @@ TfmWizard::TfmWizard(QWidget* parent) : QDialog(parent) {
   layout->addWidget(PageControl1, 1);
   layout->addWidget(Panel1);
 
+  NameControls({{PageControl1, "PageControl1"},
+                {gbExpired, "gbExpired"},
+                {ceStartDate, "ceStartDate"},
+                {ceEndDate, "ceEndDate"},
+                {Memo1, "Memo1"},
+                {Panel1, "Panel1"},
+                {btSave, "btSave"},
+                {btPrev, "btPrev"},
+                {btNext, "btNext"},
+                {btClose, "btClose"}});
   const double scale = DesignScale(this);
   resize(QSize(Scaled(435, scale), Scaled(300, scale)).expandedTo(minimumSizeHint()));
 }

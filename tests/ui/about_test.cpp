@@ -1,5 +1,7 @@
 // The About window and its memory and connection layer; the licence and
 // wizard windows.
+#include "ui/About.h"
+
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,7 +9,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "ui/About.h"
 #include "ui/DateEdit.h"
 #include "ui/EULA.h"
 #include "ui/Product.h"
@@ -80,8 +81,9 @@ class AboutTest : public QObject {
     QTest::newRow("MemAvailable") << "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
                                      "MemAvailable:   12000000 kB\nBuffers:  1 kB\n"
                                   << qulonglong(16000000ULL * 1024) << 25u;
-    QTest::newRow("old kernel") << "MemTotal: 1000 kB\nMemFree: 200 kB\nBuffers: 100 kB\nCached: 300 kB\n"
-                                << qulonglong(1000 * 1024) << 40u;
+    QTest::newRow("old kernel")
+        << "MemTotal: 1000 kB\nMemFree: 200 kB\nBuffers: 100 kB\nCached: 300 kB\n"
+        << qulonglong(1000 * 1024) << 40u;
     QTest::newRow("no total") << "MemFree: 200 kB\n" << qulonglong(0) << 0u;
     QTest::newRow("garbage") << "MemTotal: lots\n" << qulonglong(0) << 0u;
     QTest::newRow("empty") << "" << qulonglong(0) << 0u;
@@ -101,20 +103,25 @@ class AboutTest : public QObject {
     QTest::addColumn<QString>("v4");
     QTest::addColumn<QString>("v6");
     QTest::addColumn<bool>("connected");
-    const QString header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const QString header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     const QString lan = "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
     const QString v4default = "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
     const QString zeros = QString(32, '0');
-    const QString v6default = zeros + " 00 " + zeros + " 00 fe800000000000000000000000000001 00000400 "
+    const QString v6default = zeros + " 00 " + zeros +
+                              " 00 fe800000000000000000000000000001 00000400 "
                               "00000001 00000000 00000003 wlan0\n";
-    const QString v6loopback = zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 "
+    const QString v6loopback = zeros + " 00 " + zeros + " 00 " + zeros +
+                               " ffffffff 00000001 00000000 "
                                "00200200 lo\n";
     QTest::newRow("IPv4 default route") << header + lan + v4default << "" << true;
     QTest::newRow("local network only") << header + lan << v6loopback << false;
     QTest::newRow("IPv6 default route") << header << v6default << true;
-    QTest::newRow("default route down") << header + "eth0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
-                                        << "" << false;
-    QTest::newRow("nothing readable") << "" << "" << false;
+    QTest::newRow("default route down")
+        << header + "eth0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
+        << "" << false;
+    QTest::newRow("nothing readable") << ""
+                                      << "" << false;
   }
   void defaultRoute() {
     QFETCH(QString, v4);
@@ -158,7 +165,8 @@ class AboutTest : public QObject {
       QEvent event(type);
       QApplication::sendEvent(&about, &event);
       QCOMPARE(system.Queries, before + 1);
-      QCOMPARE(about.lbMemLoad->text(), QStringLiteral("Память используется на %1 %").arg(system.Status.Load));
+      QCOMPARE(about.lbMemLoad->text(),
+               QStringLiteral("Память используется на %1 %").arg(system.Status.Load));
     }
   }
 
@@ -178,10 +186,12 @@ class AboutTest : public QObject {
     QTest::mouseClick(about.lbEMail, Qt::LeftButton);
     QStringList expected;
     if (connected) expected << QUrl(DeveloperWebAddress()).toString(QUrl::FullyEncoded);
-    expected << Shell::MailLink(DeveloperMailDisplayName(), DeveloperMailAddress()).toString(QUrl::FullyEncoded);
+    expected << Shell::MailLink(DeveloperMailDisplayName(), DeveloperMailAddress())
+                    .toString(QUrl::FullyEncoded);
     QCOMPARE(Shell::TakeRequests(), expected);
     // The link is grey when disabled.
-    QVERIFY(about.lbURL->palette().color(QPalette::Disabled, QPalette::WindowText) != QColor(Qt::blue));
+    QVERIFY(about.lbURL->palette().color(QPalette::Disabled, QPalette::WindowText) !=
+            QColor(Qt::blue));
   }
 
   void okCloses() {
@@ -199,7 +209,8 @@ class AboutTest : public QObject {
     QCOMPARE(eula.windowTitle(), QStringLiteral("Zelvane Lite - лицензионное соглашение"));
     QCOMPARE(eula.gbEULA->title(), QStringLiteral("Текст лицензионного соглашения"));
     QVERIFY(eula.reMain->isReadOnly());
-    QVERIFY(eula.reMain->toPlainText().contains(QStringLiteral("лицензионное соглашение"), Qt::CaseInsensitive));
+    QVERIFY(eula.reMain->toPlainText().contains(QStringLiteral("лицензионное соглашение"),
+                                                Qt::CaseInsensitive));
     QCOMPARE(eula.reMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(eula.reMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     eula.show();
@@ -211,7 +222,8 @@ class AboutTest : public QObject {
     TfmWizard wizard;
     QCOMPARE(wizard.windowTitle(), QStringLiteral("fmWizard"));
     QCOMPARE(wizard.PageControl1->count(), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(wizard.PageControl1->tabText(i), QStringLiteral("TabSheet%1").arg(i + 1));
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(wizard.PageControl1->tabText(i), QStringLiteral("TabSheet%1").arg(i + 1));
     QCOMPARE(wizard.gbExpired->title(), QStringLiteral("Срок действия"));
     QCOMPARE(wizard.ceStartDate->DesignText(), QStringLiteral("  .  .  "));
     QCOMPARE(wizard.Memo1->toPlainText(), QStringLiteral("Memo1"));

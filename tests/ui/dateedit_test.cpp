@@ -1,9 +1,9 @@
 // The date field: its stored text, the fitting of the locale's short date
 // format, the calendar's start date, result and placement.
+#include "ui/DateEdit.h"
+
 #include <QAction>
 #include <QtTest>
-
-#include "ui/DateEdit.h"
 
 using namespace zlv::ui;
 
@@ -23,11 +23,14 @@ class DateEditTest : public QObject {
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("march7");
     QTest::newRow("ru_RU dd.MM.yyyy") << QLocale(QLocale::Russian, QLocale::Russia) << "dMy"
-                                      << "  .  .  " << "07.03.26";
+                                      << "  .  .  "
+                                      << "07.03.26";
     QTest::newRow("en_US M/d/yy") << QLocale(QLocale::English, QLocale::UnitedStates) << "Mdy"
-                                  << "  /  /  " << " 3/ 7/26";
+                                  << "  /  /  "
+                                  << " 3/ 7/26";
     QTest::newRow("sv_SE yyyy-MM-dd") << QLocale(QLocale::Swedish, QLocale::Sweden) << "yMd"
-                                      << "  -  -  " << "26-03-07";
+                                      << "  -  -  "
+                                      << "26-03-07";
   }
   void layoutFollowsTheShortFormat() {
     QFETCH(QLocale, locale);
@@ -71,16 +74,24 @@ class DateEditTest : public QObject {
   void storedTextsComeBack_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("date") << "07.03.26" << "07.03.26";
-    QTest::newRow("blank first digit") << " 7. 3.26" << " 7. 3.26";
-    QTest::newRow("empty mask") << "  .  .  " << "  .  .  ";
+    QTest::newRow("date") << "07.03.26"
+                          << "07.03.26";
+    QTest::newRow("blank first digit") << " 7. 3.26"
+                                       << " 7. 3.26";
+    QTest::newRow("empty mask") << "  .  .  "
+                                << "  .  .  ";
     // A record file drops the blanks at both ends of a field.
-    QTest::newRow("loaded empty mask") << ".  ." << "  .  .  ";
-    QTest::newRow("loaded date") << "7.03.26" << " 7.03.26";
-    QTest::newRow("empty") << "" << "  .  .  ";
+    QTest::newRow("loaded empty mask") << ".  ."
+                                       << "  .  .  ";
+    QTest::newRow("loaded date") << "7.03.26"
+                                 << " 7.03.26";
+    QTest::newRow("empty") << ""
+                           << "  .  .  ";
     // Text the field cannot hold is kept as it is, so nothing is lost.
-    QTest::newRow("foreign") << "2026-03-07" << "2026-03-07";
-    QTest::newRow("words") << "бессрочно" << "бессрочно";
+    QTest::newRow("foreign") << "2026-03-07"
+                             << "2026-03-07";
+    QTest::newRow("words") << "бессрочно"
+                           << "бессрочно";
   }
   void storedTextsComeBack() {
     QFETCH(QString, stored);

@@ -29,7 +29,8 @@ class TFixedSystem final : public ISystemInfo {
 };
 
 QString ShotsDir() {
-  const QString dir = qEnvironmentVariable("ZLV_SHOTS_DIR", QDir::temp().filePath(QStringLiteral("zlv-shots")));
+  const QString dir =
+      qEnvironmentVariable("ZLV_SHOTS_DIR", QDir::temp().filePath(QStringLiteral("zlv-shots")));
   QDir().mkpath(dir);
   return dir;
 }
@@ -52,8 +53,9 @@ class EditorShotsTest : public QObject {
 
   void recordEditor() {
     TRecordStore store;
-    store.Records.push_back(
-        {"7", {W1251("Иван Петров"), "z8#kQ2", W1251("почта"), "01.01.26", "31.12.26", W1251("рабочий ящик")}});
+    store.Records.push_back({"7",
+                             {W1251("Иван Петров"), "z8#kQ2", W1251("почта"), "01.01.26",
+                              "31.12.26", W1251("рабочий ящик")}});
     TRecordModel model(store);
     MyUnit.EditMode = true;
     TfmRecordEdit editor(model, 0);

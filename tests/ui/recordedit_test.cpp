@@ -1,5 +1,7 @@
 // The record editor: adding and editing records, numbering, generation,
 // history lists, clipboard buttons, the length coupling and refused text.
+#include "ui/RecordEdit.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,10 +17,10 @@
 #include <QtTest>
 #include <set>
 
+#include "support/UiTest.h"
 #include "core/Cp1251.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
-#include "ui/RecordEdit.h"
 #include "ui/RecordModel.h"
 #include "ui/Text.h"
 #include "ui/Windows.h"
@@ -40,11 +42,6 @@ class TCountingSource final : public IRandomSource {
 PasswordRecord Record(const std::string& number, const std::string& name,
                       const std::string& password = {}, const std::string& resource = {}) {
   return {number, {name, password, resource, "01.01.26", "31.12.26", "note"}};
-}
-
-// Typing, Cyrillic included (QTest::keyClicks takes Latin-1 only).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QStringList History(QComboBox* box) {
@@ -75,7 +72,7 @@ class RecordEditTest : public QObject {
  private slots:
   void initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    Dialogs::SetTestMode(true);
+    uitest::PrepareUiTests();
   }
   void init() {
     FStore.Records.clear();
@@ -117,10 +114,10 @@ class RecordEditTest : public QObject {
     editor->btOk->click();
     QVERIFY(MyUnit.Modified);
     QCOMPARE(FStore.Records.size(), std::size_t{1});
-    const std::vector<std::string> expected{W1251(" Иван "), W1251("секрет"), W1251("почта"),
-                                            "  .  .  ",  // untouched: its empty mask
-                                            "31.12.27",
-                                            " "};  // an empty note is one blank
+    const std::vector<std::string> expected{W1251(" Иван "), W1251("секрет"),
+                                            W1251("почта"),
+                                            "  .  .  ",             // untouched: its empty mask
+                                            "31.12.27",      " "};  // an empty note is one blank
     QCOMPARE(FStore.Records[0].Fields, expected);
   }
 
@@ -150,9 +147,12 @@ class RecordEditTest : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("rows");  // after OK
-    QTest::newRow("create") << false << 0 << "Новая запись" << "" << 3;
-    QTest::newRow("edit") << true << 1 << "Редактирование записи 7" << "b" << 2;
-    QTest::newRow("edit with nothing selected") << true << -1 << "Новая запись" << "" << 3;
+    QTest::newRow("create") << false << 0 << "Новая запись"
+                            << "" << 3;
+    QTest::newRow("edit") << true << 1 << "Редактирование записи 7"
+                          << "b" << 2;
+    QTest::newRow("edit with nothing selected") << true << -1 << "Новая запись"
+                                                << "" << 3;
   }
   void runEditorPreparesCaptionAndFields() {
     QFETCH(bool, editCommand);
@@ -198,8 +198,10 @@ class RecordEditTest : public QObject {
     const RecordList before = FStore.Records;
     for (const bool editMode : {false, true}) {
       auto editor = Open(editMode, editMode ? 0 : -1);
-      if (box == 0) editor->cbName->setEditText(text);
-      else editor->edNote->setText(text);
+      if (box == 0)
+        editor->cbName->setEditText(text);
+      else
+        editor->edNote->setText(text);
       editor->btOk->click();
       const QStringList shown = Dialogs::TakeShown();
       QCOMPARE(shown.size(), 1);
@@ -216,8 +218,9 @@ class RecordEditTest : public QObject {
     QTest::addColumn<bool>("digit");
     QTest::addColumn<bool>("sign");
     QTest::addColumn<QString>("set");
-    QTest::newRow("initial: small and digits") << false << true << true << false
-                                               << QString::fromLatin1(std::string(LowerChars) + std::string(DigitChars));
+    QTest::newRow("initial: small and digits")
+        << false << true << true << false
+        << QString::fromLatin1(std::string(LowerChars) + std::string(DigitChars));
     QTest::newRow("capitals") << true << false << false << false << QString::fromLatin1(UpperChars);
     QTest::newRow("small") << false << true << false << false << QString::fromLatin1(LowerChars);
     QTest::newRow("digits") << false << false << true << false << QString::fromLatin1(DigitChars);
@@ -236,7 +239,8 @@ class RecordEditTest : public QObject {
     editor->cbSign->setChecked(sign);
     for (QPushButton* button : {editor->btName, editor->btPwd}) {
       button->click();
-      const QString generated = (button == editor->btName ? editor->cbName : editor->cbPwd)->currentText();
+      const QString generated =
+          (button == editor->btName ? editor->cbName : editor->cbPwd)->currentText();
       const std::set<QChar> distinct(generated.begin(), generated.end());
       QVERIFY2(generated.size() >= 6 && generated.size() <= 10, qPrintable(generated));
       QCOMPARE(distinct.size(), std::size_t(generated.size()));  // repeats not allowed
@@ -347,6 +351,15 @@ class RecordEditTest : public QObject {
     QCOMPARE(clipboard->text(), QStringLiteral("имя"));
     editor->btPasteName->click();
     QCOMPARE(editor->cbName->currentText(), QStringLiteral("имя"));
+    // Several lines come in whole; OK then refuses them (one line per field
+    // in the record file).
+    clipboard->setText(QStringLiteral("первая\nвторая"));
+    editor->btPasteName->click();
+    QCOMPARE(editor->cbName->currentText(), QStringLiteral("первая\nвторая"));
+    editor->btOk->click();
+    const QStringList shown = Dialogs::TakeShown();
+    QVERIFY(shown.size() == 1 && shown[0].contains(QStringLiteral("«Имя»")));
+    QCOMPARE(FModel->rowCount(), 0);
   }
 
   void escAndEnterDoNotClose() {
@@ -368,10 +381,10 @@ class RecordEditTest : public QObject {
   void keyboardAlone() {
     auto editor = Open();
     QCOMPARE(QApplication::focusWidget(), editor->cbName);
-    Type(editor->cbName->lineEdit(), QStringLiteral("логин"));
+    uitest::TypeText(editor->cbName->lineEdit(), QStringLiteral("логин"));
     // Alt+П: "&Пароль:"
-    QTest::sendKeyEvent(QTest::Click, editor->cbName->lineEdit(), Qt::Key(0x041F), QStringLiteral("п"),
-                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, editor->cbName->lineEdit(), Qt::Key(0x041F),
+                        QStringLiteral("п"), Qt::AltModifier);
     // A mnemonic presses its button with a short animation.
     QTRY_VERIFY(!editor->cbPwd->currentText().isEmpty());
     QTest::keyClick(editor.get(), Qt::Key_O, Qt::AltModifier);  // "&Ok"
@@ -427,7 +440,8 @@ class RecordEditTest : public QObject {
 
     auto generator = Open();
     generator->SetRandomSource(nullptr);  // the system's cryptographic source
-    for (QCheckBox* box : {generator->cbBigChar, generator->cbSmallChar, generator->cbDigit, generator->cbSign}) {
+    for (QCheckBox* box :
+         {generator->cbBigChar, generator->cbSmallChar, generator->cbDigit, generator->cbSign}) {
       box->setChecked(true);
     }
     generator->cbDouble->setChecked(true);
@@ -437,9 +451,10 @@ class RecordEditTest : public QObject {
     generator->btPwd->click();
     const qint64 generateUs = timer.nsecsElapsed() / 1000;
     QCOMPARE(generator->cbPwd->currentText().size(), 100);
-    qInfo("editor over 100000 records: open %lld ms, name list drop-down %lld ms, add %lld ms; "
-          "100-character password %lld us",
-          openMs, popupMs, addMs, generateUs);
+    qInfo(
+        "editor over 100000 records: open %lld ms, name list drop-down %lld ms, add %lld ms; "
+        "100-character password %lld us",
+        openMs, popupMs, addMs, generateUs);
   }
 };
 
