@@ -160,7 +160,7 @@ TEST(EncryptBuffer, ZeroBytesDrawNothing) {
 
 TEST(Stream, RoundTripsAcrossBlockBoundariesOnAnotherInstance) {
   for (bool compression : {true, false}) {
-    for (std::size_t n : {0u, 1u, 32767u, 32768u, 32769u, 65536u, 100001u}) {
+    for (std::size_t n : {0u, 1u, 32767u, 32768u, 32769u, 65536u, 100001u, 600000u}) {
       const Bytes plain = Pattern(n, static_cast<std::uint32_t>(n));
       TCryptLib writer = MakeCrypt("pass word", compression);
       TMemoryStream stream;
@@ -169,6 +169,18 @@ TEST(Stream, RoundTripsAcrossBlockBoundariesOnAnotherInstance) {
       EXPECT_EQ(stream.Position(), stream.Size());
       if (!compression) EXPECT_EQ(stream.Size(), n);
       if (n == 0) EXPECT_EQ(stream.Size(), 0u);
+
+      // The form that hands the plain data on in pieces gives the same bytes.
+      TMemoryStream copy;
+      copy.Assign(stream.Bytes());
+      Bytes pieces;
+      TCryptLib sinkReader = MakeCrypt("pass word", compression);
+      sinkReader.DecryptStream(copy, [&](const std::uint8_t* piece, std::uint32_t count) {
+        EXPECT_LE(count, LZHChunkSize);
+        pieces.insert(pieces.end(), piece, piece + count);
+        return count;
+      });
+      EXPECT_EQ(pieces, plain) << "n = " << n << " compression " << compression << ", in pieces";
 
       TCryptLib reader = MakeCrypt("pass word", compression);
       reader.DecryptStream(stream);

@@ -163,13 +163,11 @@ bool ParseHex8(std::string_view text, std::uint32_t& value) {
   return true;
 }
 
-// Runs one codec pass over stream through the module's stream adapters and
-// replaces the stream's content with the result (position 0).
-void RunCodec(TMemoryStream& stream, bool encode) {
-  stream.SetPosition(0);
-  TMemoryStream target;
-  SourceStream = &stream;
-  TargetStream = &target;
+// Runs one codec pass over the whole of source through the module's source
+// adapter, handing the result to write.
+void RunCodec(TMemoryStream& source, bool encode, const LZHWriteFunc& write) {
+  source.SetPosition(0);
+  SourceStream = &source;
   struct Reset {
     ~Reset() {
       LZHDone();
@@ -179,10 +177,18 @@ void RunCodec(TMemoryStream& stream, bool encode) {
   } reset;
   if (!LZHInit()) throw Error("TCryptLib: LZH init error");
   if (encode) {
-    LZHEncode(ReadSourceChunk, WriteTargetChunk);
+    LZHEncode(ReadSourceChunk, write);
   } else {
-    LZHDecode(ReadSourceChunk, WriteTargetChunk);
+    LZHDecode(ReadSourceChunk, write);
   }
+}
+
+// One codec pass that replaces the stream's content with the result
+// (position 0).
+void RunCodec(TMemoryStream& stream, bool encode) {
+  TMemoryStream target;
+  TargetStream = &target;
+  RunCodec(stream, encode, WriteTargetChunk);
   stream.Assign(std::move(target.Bytes()));
 }
 
@@ -335,7 +341,7 @@ void TCryptLib::EncryptStream(TMemoryStream& stream) {
   FWorkBuffer.reset();
 }
 
-void TCryptLib::DecryptStream(TMemoryStream& stream) {
+void TCryptLib::DecipherInPlace(TMemoryStream& stream) {
   InitKeys();
   FCheckBlock.reset();
   FWorkBuffer = std::make_unique<std::uint8_t[]>(BlockSize);
@@ -349,7 +355,23 @@ void TCryptLib::DecryptStream(TMemoryStream& stream) {
   }
   FWorkBuffer.reset();
   stream.SetPosition(0);
+}
+
+void TCryptLib::DecryptStream(TMemoryStream& stream) {
+  DecipherInPlace(stream);
   if (Compression) RunCodec(stream, false);
+}
+
+void TCryptLib::DecryptStream(TMemoryStream& stream, const LZHWriteFunc& plainSink) {
+  DecipherInPlace(stream);
+  if (Compression) {
+    RunCodec(stream, false, plainSink);
+    return;
+  }
+  const std::vector<std::uint8_t>& plain = stream.Bytes();
+  for (std::size_t from = 0; from < plain.size(); from += LZHChunkSize) {
+    plainSink(plain.data() + from, static_cast<std::uint32_t>(std::min<std::size_t>(LZHChunkSize, plain.size() - from)));
+  }
 }
 
 std::string TCryptLib::EncryptString(const std::string& s) {

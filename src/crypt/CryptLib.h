@@ -9,6 +9,7 @@
 
 #include "crypt/Error.h"
 #include "crypt/MemoryStream.h"
+#include "lzh/LZH.h"
 
 namespace zlv {
 
@@ -54,6 +55,10 @@ class TCryptLib {
   void EncryptStream(TMemoryStream& stream);
   // Whole stream in place: decipher, then expand (if Compression); position 0.
   void DecryptStream(TMemoryStream& stream);
+  // Deciphers the stream in place as above, then hands the plain data to
+  // plainSink piece by piece (at most LZHChunkSize bytes each) instead of
+  // placing it back in the stream, which keeps the deciphered bytes.
+  void DecryptStream(TMemoryStream& stream, const LZHWriteFunc& plainSink);
 
   // Bytes -> upper-case hex text of the enciphered bytes, and back.
   std::string EncryptString(const std::string& s);
@@ -81,6 +86,9 @@ class TCryptLib {
   const std::uint8_t* CheckBlock() const { return FCheckBlock.get(); }
 
  private:
+  // The deciphering part of both DecryptStream forms; position 0 afterwards.
+  void DecipherInPlace(TMemoryStream& stream);
+
   std::uint32_t FSeedKey = 0;
   std::uint32_t FMixKey = 0;
   std::uint32_t FRunningKey = 0;
