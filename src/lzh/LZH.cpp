@@ -30,9 +30,9 @@ using Link = std::uint16_t;
 
 struct WorkArea {
   // Bytes N .. N+F-2 repeat bytes 0 .. F-2 so every 18-byte string can be
-  // read without wrapping (kept up to date by the encoder only). The last
-  // byte is padding: the search also reads the string of NIL, unused.
-  std::uint8_t Ring[N + F];
+  // read without wrapping (kept up to date by the encoder only). The search
+  // also reads bytes 1 to 8 of NIL's "string", unused.
+  std::uint8_t Ring[N + F - 1];
   Link Child[N + 1 + 256][2];  // the right link of a root slot is its tree's root
   Link Parent[N + 1];          // the NIL entry absorbs writes for empty subtrees
 };
@@ -125,19 +125,6 @@ inline T Select(bool cond, T a, T b) {
   return static_cast<T>(b ^ ((a ^ b) & mask));
 }
 
-// What the search needs of the string at one window position: bytes 1 to 8,
-// bytes 9 to 16, byte 17, and the node's two child links.
-struct NodeView {
-  std::uint64_t Head;
-  std::uint64_t Middle;
-  std::uint32_t Last;
-  std::uint32_t Children;
-};
-
-inline NodeView View(const std::uint8_t* ring, const Link (*child)[2], std::uint32_t x) {
-  return {LoadOrdered64(ring + x + 1), LoadOrdered64(ring + x + 9), ring[x + 17], ChildPair(child, x)};
-}
-
 void InitTree(WorkArea& w) {
   for (std::uint32_t i = 0; i <= N; ++i) w.Parent[i] = NIL;
   for (std::uint32_t i = RootBase; i < RootBase + 256; ++i) w.Child[i][1] = NIL;
@@ -228,9 +215,9 @@ struct Match {
 // 18-byte match replaces the older node.
 //
 // The descent is software-pipelined: while the string at node q is compared
-// with the key, the strings and links of both of q's children are already
-// being loaded, and the direction only selects between them. The chain from
-// one step to the next is then the comparison alone, not two dependent loads.
+// with the key, the links and first bytes of both of q's children are already
+// being loaded, and the direction only selects between them, without a branch.
+// The chain from one step to the next is then one link load and a select.
 void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
   Link(*const child)[2] = w.Child;
   Link* const parent = w.Parent;
