@@ -1,7 +1,9 @@
 // Start-up: the application, the main window, then the hidden login window,
 // which the main window brings up while nobody is logged in.
 #include <QApplication>
-#include <exception>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "crypt/Error.h"
 #include "ui/Dialogs.h"
@@ -12,6 +14,12 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(zlv::ui::AppTitle());
+  // The standard dialogs and buttons speak Russian like the rest of the program.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 
   zlv::ui::TfmMain fmMain;
   zlv::ui::TfmUserPwd fmUserPwd(fmMain.Store(), &fmMain);
@@ -27,5 +35,6 @@ int main(int argc, char* argv[]) {
   }
 
   fmMain.show();
+  fmMain.FormActivate();  // also where no window manager activates the new window
   return app.exec();
 }

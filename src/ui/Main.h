@@ -36,6 +36,8 @@ class TfmMain : public QMainWindow, public IMainWindowServices {
   // The column whose header was clicked last (0 at start).
   int SortColumn() const { return FSortColumn; }
   bool LoggedIn() const { return FStore.CryptLib.Tag != 0; }
+  // While nobody is logged in: shows the login window and brings it to the front.
+  void FormActivate();
 
   // What the record-file routines ask of this window.
   void ShowInfoMessage(const std::string& text) override;
@@ -69,7 +71,6 @@ class TfmMain : public QMainWindow, public IMainWindowServices {
   static std::string PathText(const QString& path);
 
   bool FormCloseQuery();
-  void FormActivate();
   void FileOpenCmdExecute();
   void FileSaveCmdExecute();
   void FileSaveAsCmdExecute();

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/KeySettings.h"
 #include "core/Users.h"
@@ -100,6 +101,13 @@ TfmUserPwd::TfmUserPwd(TRecordStore& store, QWidget* parent)
   buttons->addWidget(btExit, 1, 0);
   buttons->addWidget(btAbout, 1, 1);
   fields->addLayout(buttons);
+
+  // Wide enough for the longest hint in the status bar.
+  int hintWidth = 0;
+  for (const QWidget* control : panel->findChildren<QWidget*>()) {
+    hintWidth = std::max(hintWidth, fontMetrics().horizontalAdvance(control->statusTip()));
+  }
+  panel->setMinimumWidth(hintWidth + fontMetrics().averageCharWidth() * 4);
 
   sbHint = new QStatusBar(this);
   sbHint->setSizeGripEnabled(false);
