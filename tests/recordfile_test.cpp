@@ -11,6 +11,7 @@
 #include "core/KeySettings.h"
 #include "core/MyUnit.h"
 #include "core/TextLines.h"
+#include "lzh/LZH.h"
 
 namespace zlv {
 namespace {
@@ -75,6 +76,67 @@ TEST(RecordText, FieldLineBeforeTheFirstNumberIsADamagedFile) {
   }
 }
 
+// What a parse gives: the records, and whether it ended with the damage error.
+struct ParseOutcome {
+  RecordList records;
+  bool damaged = false;
+  bool operator==(const ParseOutcome&) const = default;
+};
+
+ParseOutcome ParseInPieces(std::string_view text, std::vector<std::size_t> cuts) {
+  ParseOutcome outcome;
+  TRecordTextParser parser(outcome.records);
+  try {
+    std::size_t from = 0;
+    cuts.push_back(text.size());
+    for (const std::size_t cut : cuts) {
+      parser.Feed(text.substr(from, cut - from));
+      from = cut;
+    }
+    parser.Finish();
+  } catch (const Error&) {
+    outcome.damaged = true;
+  }
+  return outcome;
+}
+
+TEST(RecordText, PiecesGiveTheSameRecordsWhereverTheTextIsSplit) {
+  const std::string texts[] = {
+      "1\r\n\tann\r\n\t pw \r\n2\r\n\t\r\n",
+      "1\r\ta\n\tb\r\n2\r\r\n\n\t x",      // CR, LF and CR LF mixed; CR CR LF; last line unended
+      "\r\n\r\r\n\n\n\t\r",                 // empty Number lines
+      " 7 \r\n\t\x01 x \x1f\r\nlast",
+      std::string("1\r\n\ta\r\0\n2\r\n", 11),  // NUL between CR and LF
+      std::string("1\r\n\tab\0cd\r\n\te", 14),  // NUL inside a line
+      std::string("1\r\n\tab\0\0", 9),
+      std::string("\0\tx", 3),
+      "\tfield\r\n1\r\n",                        // damaged
+      "\t",
+      "1\r\n\t\x98",
+  };
+  for (const std::string& text : texts) {
+    const ParseOutcome whole = ParseInPieces(text, {});
+    {
+      ParseOutcome viaFunction;
+      try {
+        ParseRecordText(text, viaFunction.records);
+      } catch (const Error&) {
+        viaFunction.damaged = true;
+      }
+      ASSERT_EQ(viaFunction, whole);
+    }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < text.size(); ++i) everyByte.push_back(i);
+    EXPECT_EQ(ParseInPieces(text, everyByte), whole) << testing::PrintToString(text) << " byte by byte";
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      EXPECT_EQ(ParseInPieces(text, {i}), whole) << testing::PrintToString(text) << " cut at " << i;
+      for (std::size_t j = i; j <= text.size(); ++j) {
+        EXPECT_EQ(ParseInPieces(text, {i, j}), whole) << testing::PrintToString(text) << " cut at " << i << ", " << j;
+      }
+    }
+  }
+}
+
 TEST(RecordText, MissingFieldsReadAsEmpty) {
   const PasswordRecord r = Rec("5", {"n"});
   EXPECT_EQ(r.Column(0), "5");
@@ -122,6 +184,22 @@ class RecordFileTest : public ::testing::Test {
 
   std::string LastFile() { return ReadIniString(SectionUsersFiles, "bob", ini); }
 
+  // Saves records to path and loads the file into the store's list.
+  void SaveThenLoad(const RecordList& records, const std::string& path) {
+    store.Records = records;
+    SaveRecordFile(store, path, true);
+    store.Records.clear();
+    LoadRecordFile(store, path, true);
+  }
+
+  // records as a load gives them back: fields trimmed of bytes 0..32.
+  static RecordList WithTrimmedFields(RecordList records) {
+    for (PasswordRecord& r : records) {
+      for (std::string& f : r.Fields) f = std::string(TrimControls(f));
+    }
+    return records;
+  }
+
   // A file saved under the test's password holding records.
   std::string SavedFile(const std::string& name, const RecordList& records) {
     TRecordStore other;
@@ -146,18 +224,11 @@ TEST_F(RecordFileTest, SaveThenLoadGivesTheSameList) {
   RecordList records = {Full("1", "ann"), Rec(" 2 ", {inside, "a  b"}), Rec("", {}),
                         Rec(W1251("№3"), {W1251("Ёлка"), "", "", "", "", W1251("заметка"), "extra"})};
   for (int i = 4; i < 3000; ++i) records.push_back(Full(std::to_string(i), "user" + std::to_string(i)));
-  store.Records = records;
-
   const std::string path = dir.File("a.zlv");
-  SaveRecordFile(store, path, true);
-  store.Records.clear();
-  LoadRecordFile(store, path, true);
+  SaveThenLoad(records, path);
 
   // The editor's blank note and the blank date box come back trimmed.
-  for (PasswordRecord& r : records) {
-    for (std::string& f : r.Fields) f = std::string(TrimControls(f));
-  }
-  EXPECT_EQ(store.Records, records);
+  EXPECT_EQ(store.Records, WithTrimmedFields(records));
   EXPECT_EQ(store.Records[0].Field(FieldNote), "");
   EXPECT_EQ(store.Records[0].Field(FieldEndDate), ".  .");
 
@@ -169,6 +240,19 @@ TEST_F(RecordFileTest, SaveThenLoadGivesTheSameList) {
   LoadRecordFile(store, again, true);
   SaveRecordFile(store, path, true);
   EXPECT_EQ(test::ReadFileText(path), loadedAgain);
+}
+
+TEST_F(RecordFileTest, LoadReadsLinesThatTheCodecsPiecesSplit) {
+  // The codec hands its output on in LZHChunkSize pieces: the first piece
+  // ends between the CR and the LF of the long field's line.
+  const std::size_t crOffset = LZHChunkSize - 1;
+  const std::size_t fillerLength = crOffset - std::string_view("1\r\n\t").size();
+  RecordList records = {Rec("1", {std::string(fillerLength, 'x')}), Rec("2", {"y"})};
+  for (int i = 3; i < 20000; ++i) records.push_back(Full(std::to_string(i), std::to_string(i * 7919)));
+  ASSERT_EQ(BuildRecordText(records).substr(crOffset, 3), "\r\n2");
+
+  SaveThenLoad(records, dir.File("long.zlv"));
+  EXPECT_EQ(store.Records, WithTrimmedFields(records));
 }
 
 TEST_F(RecordFileTest, EmptyListIsAnEmptyFile) {
@@ -298,13 +382,20 @@ TEST_F(RecordFileTest, FailedLoadLeavesEverythingAsItWas) {
 }
 
 TEST_F(RecordFileTest, DamagedFileTakesTheClosingStepsThenReportsTheDamage) {
-  const std::string path = dir.File("damaged.txt");
-  test::WriteFileText(path, "\tfield first\r\n1\r\n");
-  store.Records = {Full("9", "old")};
-  EXPECT_THROW(LoadRecordFile(store, path, false), Error);
-  EXPECT_TRUE(store.Records.empty());  // nothing came before the damage
-  EXPECT_EQ(MyUnit.CurrentFileName, path);
-  EXPECT_EQ(window.Log, std::vector<std::string>{"title Zelvane - " + path + " | current=" + path + " | ini=" + path});
+  const std::string text = "\tfield first\r\n1\r\n";
+  for (const bool decrypt : {false, true}) {
+    const std::string path = dir.File(decrypt ? "damaged.zlv" : "damaged.txt");
+    TMemoryStream bytes(text);
+    if (decrypt) store.CryptLib.EncryptStream(bytes);
+    test::WriteFileText(path, bytes.View());
+    store.Records = {Full("9", "old")};
+    window.Log.clear();
+    EXPECT_THROW(LoadRecordFile(store, path, decrypt), Error);
+    EXPECT_TRUE(store.Records.empty());  // nothing came before the damage
+    EXPECT_EQ(MyUnit.CurrentFileName, path);
+    EXPECT_EQ(window.Log,
+              std::vector<std::string>{"title Zelvane - " + path + " | current=" + path + " | ini=" + path});
+  }
 }
 
 TEST_F(RecordFileTest, FailedSettingsWriteOnLoadStopsBeforeCurrentFileAndTitle) {

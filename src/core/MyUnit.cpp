@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -91,31 +92,69 @@ std::string BuildRecordText(const RecordList& records) {
 }
 
 void ParseRecordText(std::string_view text, RecordList& out) {
-  text = text.substr(0, text.find('\0'));  // reading stops at the first NUL
+  TRecordTextParser parser(out);
+  parser.Feed(text);
+  parser.Finish();
+}
 
-  // The field lines of one record are gathered first, so its field vector is
-  // allocated once at its final size.
-  std::vector<std::string_view> fields;
-  bool haveRecord = false;
-  const auto finishRecord = [&] {
-    if (haveRecord) out.back().Fields.assign(fields.begin(), fields.end());
-    fields.clear();
-  };
-  for (std::size_t pos = 0; pos < text.size();) {
-    const TextLine line = LineAt(text, pos);
+void TRecordTextParser::Feed(std::string_view chunk) {
+  if (FStopped) return;
+  if (const std::size_t nul = chunk.find('\0'); nul != std::string_view::npos) {
+    chunk = chunk.substr(0, nul);  // reading stops at the first NUL
+    FStopped = true;
+  }
+  if (chunk.empty()) return;
+  if (FSkipLF && chunk.front() == '\n') chunk.remove_prefix(1);
+  FSkipLF = false;
+
+  for (std::size_t pos = 0; pos < chunk.size();) {
+    const TextLine line = LineAt(chunk, pos);
     pos += line.Length();
-    if (!line.Body.empty() && line.Body.front() == '\t') {
-      if (!haveRecord) {
-        throw Error(W1251("Файл повреждён: строка поля стоит перед первым номером записи"));
-      }
-      fields.push_back(TrimControls(line.Body));
+    if (line.EndLength == 0) {  // the line goes on in the next piece
+      FPartLine.append(line.Body);
+      break;
+    }
+    FSkipLF = pos == chunk.size() && chunk.back() == '\r';
+    if (FPartLine.empty()) {
+      TakeLine(line.Body);
     } else {
-      finishRecord();
-      out.push_back(PasswordRecord{std::string(line.Body), {}});
-      haveRecord = true;
+      FPartLine.append(line.Body);
+      TakeLine(FPartLine);
+      FPartLine.clear();
     }
   }
-  finishRecord();
+}
+
+void TRecordTextParser::Finish() {
+  if (!FPartLine.empty()) {  // a last line without a line end counts
+    TakeLine(FPartLine);
+    FPartLine.clear();
+  }
+  CompleteRecord();
+  FStopped = true;
+}
+
+void TRecordTextParser::TakeLine(std::string_view line) {
+  if (!line.empty() && line.front() == '\t') {
+    if (!FHaveRecord) {
+      FStopped = true;
+      FPartLine.clear();
+      throw Error(W1251("Файл повреждён: строка поля стоит перед первым номером записи"));
+    }
+    FFields.emplace_back(TrimControls(line));
+  } else {
+    CompleteRecord();
+    FOut.push_back(PasswordRecord{std::string(line), {}});
+    FHaveRecord = true;
+  }
+}
+
+// The field lines are gathered first, so the record's field vector is
+// allocated once at its final size.
+void TRecordTextParser::CompleteRecord() {
+  if (FFields.empty()) return;
+  FOut.back().Fields.assign(std::make_move_iterator(FFields.begin()), std::make_move_iterator(FFields.end()));
+  FFields.clear();
 }
 
 void SaveRecordFile(TRecordStore& store, const std::string& path, bool encrypt) {
@@ -142,17 +181,31 @@ void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt) 
     MyUnit.Modified = false;
   }
 
+  // The text is parsed as the codec expands it, so the whole plain text is
+  // never held at once. The damaged-file error is kept until the closing
+  // steps are done; any other failure leaves the list as it was.
   RecordList parsed;
   std::exception_ptr damaged;
   {
+    TRecordTextParser parser(parsed);
+    const auto keepDamage = [&damaged](const auto& step) {
+      try {
+        step();
+      } catch (const Error&) {
+        damaged = std::current_exception();  // the records before the damage are kept
+      }
+    };
     TMemoryStream stream;
     stream.Assign(ReadWholeFile(path));
-    if (decrypt) store.CryptLib.DecryptStream(stream);
-    try {
-      ParseRecordText(stream.View(), parsed);
-    } catch (const Error&) {
-      damaged = std::current_exception();  // the records before the damage are kept
+    if (decrypt) {
+      store.CryptLib.DecryptStream(stream, [&](const std::uint8_t* bytes, std::uint32_t count) {
+        keepDamage([&] { parser.Feed({reinterpret_cast<const char*>(bytes), count}); });
+        return count;
+      });
+    } else {
+      keepDamage([&] { parser.Feed(stream.View()); });
     }
+    keepDamage([&] { parser.Finish(); });
   }
   store.Records = std::move(parsed);
 

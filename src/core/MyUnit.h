@@ -88,6 +88,30 @@ std::string BuildRecordText(const RecordList& records);
 // line throws zlv::Error (damaged file) after the records before it are in out.
 void ParseRecordText(std::string_view text, RecordList& out);
 
+// The same parse for text that arrives in pieces (as the codec expands it):
+// Feed every piece in order, then Finish. The pieces may split the text
+// anywhere, a CR LF included; the records are those ParseRecordText gives for
+// the whole text. Feed and Finish throw the damaged-file error where
+// ParseRecordText would; after it (or after a NUL) further input is ignored.
+class TRecordTextParser {
+ public:
+  explicit TRecordTextParser(RecordList& out) : FOut(out) {}
+  void Feed(std::string_view chunk);
+  // Takes the last line, if it has no line end, and completes the last record.
+  void Finish();
+
+ private:
+  void TakeLine(std::string_view line);
+  void CompleteRecord();
+
+  RecordList& FOut;
+  std::string FPartLine;       // the start of a line the previous piece did not end
+  bool FSkipLF = false;        // the previous piece ended in CR: a leading LF belongs to it
+  bool FStopped = false;       // NUL or damage seen: the rest of the text is ignored
+  bool FHaveRecord = false;
+  std::vector<std::string> FFields;  // field lines of the record begun last
+};
+
 // Writes the whole list to path (atomically: the previous file survives any
 // failure), then the user's "UsersFiles" entry, then the title. A record the
 // file could not give back (a line break or NUL in a text, a Number starting
@@ -95,8 +119,9 @@ void ParseRecordText(std::string_view text, RecordList& out);
 void SaveRecordFile(TRecordStore& store, const std::string& path, bool encrypt);
 
 // Replaces the list with the records of path. Offers to save unsaved changes
-// first. A failure before parsing leaves list, title, current file and
-// settings untouched.
+// first. A failure to read, decipher or expand the file leaves list, title,
+// current file and settings untouched; a damaged file (see ParseRecordText)
+// gives the records before the damage, takes the closing steps, then throws.
 void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt);
 
 // The record editor's numbering: the largest Number that converts to an
