@@ -25,9 +25,11 @@ const std::string& Data(int kind) {
 
 const char* KindName(int kind) { return kind == 0 ? "record_text" : "random"; }
 
-std::vector<std::uint8_t> RunLZH(const std::string& input, bool encode) {
-  std::vector<std::uint8_t> output;
-  output.reserve(input.size() * (encode ? 1 : 4));
+// One codec run from input into output. The output keeps its capacity from
+// run to run, as inflate's output buffer does below, so that page faults of a
+// fresh allocation are not counted as codec time.
+void RunLZH(const std::string& input, bool encode, std::vector<std::uint8_t>& output) {
+  output.clear();
   std::size_t pos = 0;
   auto read = [&](std::uint8_t* buffer) {
     const std::size_t n = std::min<std::size_t>(LZHChunkSize, input.size() - pos);
@@ -46,24 +48,27 @@ std::vector<std::uint8_t> RunLZH(const std::string& input, bool encode) {
     LZHDecode(read, write);
   }
   LZHDone();
-  return output;
 }
-
-std::string AsString(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
 
 void BM_LZHEncode(benchmark::State& state) {
   const std::string& input = Data(static_cast<int>(state.range(0)));
-  std::size_t outSize = 0;
-  for (auto _ : state) outSize = RunLZH(input, true).size();
+  std::vector<std::uint8_t> output;
+  for (auto _ : state) RunLZH(input, true, output);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-  state.counters["ratio"] = static_cast<double>(outSize) / static_cast<double>(input.size());
+  state.counters["ratio"] = static_cast<double>(output.size()) / static_cast<double>(input.size());
   state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
 
 void BM_LZHDecode(benchmark::State& state) {
   const std::string& plain = Data(static_cast<int>(state.range(0)));
-  const std::string packed = AsString(RunLZH(plain, true));
-  for (auto _ : state) benchmark::DoNotOptimize(RunLZH(packed, false));
+  std::vector<std::uint8_t> packed;
+  RunLZH(plain, true, packed);
+  const std::string packedText(packed.begin(), packed.end());
+  std::vector<std::uint8_t> output;
+  for (auto _ : state) {
+    RunLZH(packedText, false, output);
+    benchmark::DoNotOptimize(output.data());
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
   state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
