@@ -167,8 +167,9 @@ TEST(Stream, RoundTripsAcrossBlockBoundariesOnAnotherInstance) {
       stream.Assign(plain);
       writer.EncryptStream(stream);
       EXPECT_EQ(stream.Position(), stream.Size());
-      if (!compression) EXPECT_EQ(stream.Size(), n);
-      if (n == 0) EXPECT_EQ(stream.Size(), 0u);
+      if (!compression || n == 0) {
+        EXPECT_EQ(stream.Size(), n);
+      }
 
       // The form that hands the plain data on in pieces gives the same bytes.
       TMemoryStream copy;
@@ -301,7 +302,7 @@ TEST(HexText, AcceptsLowerCaseIgnoresAnOddDigitAndRefusesOtherText) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_EQ(crypt.DecryptString(lower), "Привет");
   EXPECT_EQ(crypt.DecryptString(hex + "A"), "Привет");
-  for (const std::string bad : {std::string("0G"), std::string("A "), std::string(" A"), hex + "ZZ"}) {
+  for (const std::string& bad : {std::string("0G"), std::string("A "), std::string(" A"), hex + "ZZ"}) {
     try {
       crypt.DecryptString(bad);
       FAIL() << bad;
