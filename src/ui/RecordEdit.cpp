@@ -48,12 +48,13 @@ QComboBox* HistoryBox(QWidget* parent, QStringListModel* history) {
   return box;
 }
 
-// A flat picture button with a two-part hint.
+// A flat picture button with a two-part hint. Like every flat button it takes
+// no focus, so Tab goes from field to field.
 QToolButton* PictureButton(QWidget* parent, const QIcon& icon, const QString& hint) {
   auto* button = new QToolButton(parent);
   button->setIcon(icon);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::TabFocus);
+  button->setFocusPolicy(Qt::NoFocus);
   SetHint(button, hint);
   return button;
 }
@@ -63,6 +64,7 @@ QPushButton* FlatButton(QWidget* parent, const QString& caption, const QString& 
   auto* button = new QPushButton(caption, parent);
   button->setFlat(true);
   button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::NoFocus);  // reached by its access key
   SetHint(button, hint);
   return button;
 }

@@ -377,6 +377,20 @@ class RecordEditTest : public QObject {
     QVERIFY(!MyUnit.Modified);
   }
 
+  // Flat buttons take no focus: Tab goes from field to field.
+  void tabGoesFromFieldToField() {
+    auto editor = Open();
+    const QList<QWidget*> order = {editor->cbName, editor->cbPwd, editor->cbresurs,
+                                   editor->ceStartDate, editor->ceEndDate, editor->edNote};
+    for (int i = 0; i + 1 < order.size(); ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY2(focused == order[i] || order[i]->isAncestorOf(focused), qPrintable(QString::number(i)));
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QWidget* last = QApplication::focusWidget();
+    QVERIFY(last == order.back() || order.back()->isAncestorOf(last));
+  }
+
   // Create, generate and save without the mouse.
   void keyboardAlone() {
     auto editor = Open();
