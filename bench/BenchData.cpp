@@ -51,9 +51,12 @@ void AppendRecord(std::string& out, Rng& rng, std::size_t number) {
   out += "\r\n\thttps://";
   out += Pick(rng, Domains);
   out += "/login\r\n\t";
-  std::snprintf(buf, sizeof buf, "%02u.%02u.%02u\r\n\t%02u.%02u.%02u\r\n\t", 1 + rng.Below(28),
-                1 + rng.Below(12), 20 + rng.Below(7), 1 + rng.Below(28), 1 + rng.Below(12),
-                27 + rng.Below(5));
+  // Drawn one by one: the order of function arguments is not fixed.
+  std::uint32_t date[6];
+  const std::uint32_t ranges[6][2] = {{1, 28}, {1, 12}, {20, 7}, {1, 28}, {1, 12}, {27, 5}};
+  for (int i = 0; i < 6; ++i) date[i] = ranges[i][0] + rng.Below(ranges[i][1]);
+  std::snprintf(buf, sizeof buf, "%02u.%02u.%02u\r\n\t%02u.%02u.%02u\r\n\t", date[0], date[1], date[2],
+                date[3], date[4], date[5]);
   out += buf;
   const std::uint32_t words = rng.Below(6);
   for (std::uint32_t i = 0; i < words; ++i) {
