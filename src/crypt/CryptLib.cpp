@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "crypt/DefaultKeys.h"
 #include "crypt/Random.h"
 #include "lzh/LZH.h"
@@ -40,39 +44,96 @@ constexpr int Lanes = 8;
 
 // Eight interleaved generator lanes: lane j holds the seed of draw t + j, and
 // one step moves every lane 8 draws on (seed_{t+8} = A^8 * seed_t + C_8), so
-// the generator's own dependency chain is one multiply-add per 8 draws.
+// the generator's own dependency chain is one multiply-add per 8 draws. With
+// SSE2 the lanes sit in two vector registers: the draws then run on the vector
+// units, beside the integer work of the running key.
 class LaneGenerator {
  public:
   // Lanes for the draws that follow a generator standing at seed.
   explicit LaneGenerator(std::uint32_t seed) {
+    std::uint32_t lane[Lanes];
+    std::uint32_t stepMultiplier = 1;
+    std::uint32_t stepAdd = 0;
     for (int j = 0; j < Lanes; ++j) {
       seed = seed * GeneratorMultiplier + 1u;
-      FLane[j] = seed;
-      FStepAdd = FStepAdd * GeneratorMultiplier + 1u;
-      FStepMultiplier *= GeneratorMultiplier;
+      lane[j] = seed;
+      stepAdd = stepAdd * GeneratorMultiplier + 1u;
+      stepMultiplier *= GeneratorMultiplier;
     }
+#if defined(__SSE2__)
+    FLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane));
+    FHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane + 4));
+    FStepMultiplier = _mm_set1_epi32(static_cast<int>(stepMultiplier));
+    FStepAdd = _mm_set1_epi32(static_cast<int>(stepAdd));
+#else
+    std::memcpy(FLane, lane, sizeof lane);
+    FStepMultiplier = stepMultiplier;
+    FStepAdd = stepAdd;
+#endif
   }
-  // Draw j of the next 8 of RandomBelow(range); Advance moves on to the
-  // 8 after them.
+
+  // The next 8 draws of RandomBelow(range) (range at most 32768) into to.
+  void Draw16(std::uint32_t range, std::uint16_t* to) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Draw16(range));
+#else
+    for (int j = 0; j < Lanes; ++j) to[j] = static_cast<std::uint16_t>(Draw(j, range));
+    Advance();
+#endif
+  }
+
+  // The next 8 draws of RandomBelow(range) (range at most 256) as the bytes
+  // of a word, the first draw in the low byte.
+  std::uint64_t DrawBytes(std::uint32_t range) {
+#if defined(__SSE2__)
+    const __m128i draws = Draw16(range);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(draws, draws)));
+#else
+    std::uint64_t word = 0;
+    for (int j = 0; j < Lanes; ++j) word |= static_cast<std::uint64_t>(Draw(j, range)) << (8 * j);
+    Advance();
+    return word;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  // Four lanes at once: (range * seed) >> 32 of each, and the seeds moved on.
+  __m128i DrawAndAdvance(__m128i& seeds, __m128i range) const {
+    const __m128i odd = _mm_srli_epi64(seeds, 32);
+    const __m128i evenProduct = _mm_mul_epu32(seeds, range);
+    const __m128i oddProduct = _mm_mul_epu32(odd, range);
+    const __m128i highHalves = _mm_set_epi32(-1, 0, -1, 0);
+    const __m128i draws = _mm_or_si128(_mm_srli_epi64(evenProduct, 32), _mm_and_si128(oddProduct, highHalves));
+    const __m128i evenNext = _mm_mul_epu32(seeds, FStepMultiplier);
+    const __m128i oddNext = _mm_mul_epu32(odd, FStepMultiplier);
+    const __m128i next = _mm_unpacklo_epi32(_mm_shuffle_epi32(evenNext, _MM_SHUFFLE(0, 0, 2, 0)),
+                                            _mm_shuffle_epi32(oddNext, _MM_SHUFFLE(0, 0, 2, 0)));
+    seeds = _mm_add_epi32(next, FStepAdd);
+    return draws;
+  }
+  // The 8 draws as 16-bit values (each below 32768, so the signed packing
+  // keeps them).
+  __m128i Draw16(std::uint32_t range) {
+    const __m128i r = _mm_set1_epi32(static_cast<int>(range));
+    const __m128i low = DrawAndAdvance(FLow, r);
+    const __m128i high = DrawAndAdvance(FHigh, r);
+    return _mm_packs_epi32(low, high);
+  }
+
+  __m128i FLow, FHigh, FStepMultiplier, FStepAdd;
+#else
   std::uint32_t Draw(int j, std::uint32_t range) const {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(range) * FLane[j]) >> 32);
   }
   void Advance() {
     for (int j = 0; j < Lanes; ++j) FLane[j] = FLane[j] * FStepMultiplier + FStepAdd;
   }
-  // The next 8 draws of RandomBelow(range) as the bytes of a word, the
-  // first draw in the low byte (range at most 256).
-  std::uint64_t DrawBytes(std::uint32_t range) {
-    std::uint64_t word = 0;
-    for (int j = 0; j < Lanes; ++j) word |= static_cast<std::uint64_t>(Draw(j, range)) << (8 * j);
-    Advance();
-    return word;
-  }
 
- private:
   std::uint32_t FLane[Lanes];
-  std::uint32_t FStepMultiplier = 1;
-  std::uint32_t FStepAdd = 0;
+  std::uint32_t FStepMultiplier;
+  std::uint32_t FStepAdd;
+#endif
 };
 
 // The generator seed after count more steps from seed.
@@ -93,10 +154,7 @@ std::uint32_t SeedAfter(std::uint32_t seed, std::uint32_t count) {
 // partner has room for n rounded up to 8.
 void DrawPartners(std::uint32_t seed, std::uint32_t n, std::uint16_t* partner) {
   LaneGenerator draws(seed);
-  for (std::uint32_t i = 0; i < n; i += Lanes) {
-    for (int j = 0; j < Lanes; ++j) partner[i + j] = static_cast<std::uint16_t>(draws.Draw(j, n - 1));
-    draws.Advance();
-  }
+  for (std::uint32_t i = 0; i < n; i += Lanes) draws.Draw16(n - 1, partner + i);
 }
 
 // The key byte: the four bytes of the running key combined by exclusive or,
@@ -107,7 +165,8 @@ inline std::uint32_t KeyByteBits(std::uint32_t runningKey) {
 }
 
 // Keeps the compiler from folding c * mult + key * mult back into
-// (c + key) * mult, which would put the multiplication on the chain.
+// (c + key) * mult, which would put the multiplication on the chain, or from
+// turning a tree of exclusive ors into a longer line.
 inline std::uint32_t OffChain(std::uint32_t value) {
 #if defined(__GNUC__)
   asm("" : "+r"(value));
@@ -128,9 +187,12 @@ inline void StoreBytes(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// The exchange partners of the block being transformed (0-based). One
-// block operation runs at a time in the process, as for the generator.
+// The exchange partners (or the byte order) of the block being transformed
+// (0-based). One block operation runs at a time in the process, as for the
+// generator.
 std::uint16_t partnerScratch[BlockSize + Lanes];
+// The enciphered block before its exchanges.
+std::uint8_t cipherScratch[BlockSize + Lanes];
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -248,6 +310,10 @@ void TCryptLib::InitKeys() {
 // when enciphering (deciphering knows c beforehand: one multiply-add). The
 // generator draws (n exchange partners, then n keystream bytes) come from
 // independent lanes, and bytes move eight at a time.
+//
+// The exchanges do not depend on the data: while the chain runs, they are
+// applied to the byte positions (order[i] says which enciphered byte ends at
+// i), and the enciphered bytes are then gathered in one pass.
 void TCryptLib::EncryptBuffer(std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) return;
   const std::uint32_t seed = GeneratorSeed;
@@ -255,38 +321,44 @@ void TCryptLib::EncryptBuffer(std::uint8_t* buffer, std::uint32_t n) {
   GeneratorSeed = SeedAfter(keystreamSeed, n);
   const auto mult = static_cast<std::uint32_t>(FMultKey);
   const std::uint32_t mixAdd = FMixKey * mult + static_cast<std::uint32_t>(FAddKey);
-  std::uint16_t* const partner = partnerScratch;
+  std::uint16_t* const order = partnerScratch;
+  std::uint8_t* const enciphered = cipherScratch;
+  for (std::uint32_t i = 0; i < n; ++i) order[i] = static_cast<std::uint16_t>(i);
   LaneGenerator partners(seed);
   LaneGenerator keystream(keystreamSeed);
   std::uint32_t runningKey = FRunningKey;
-  // The partners are drawn in the same loop: their work overlaps the chain.
-  auto drawPartners = [&](std::uint32_t i) {
-    for (int j = 0; j < Lanes; ++j) partner[i + j] = static_cast<std::uint16_t>(partners.Draw(j, n - 1));
-    partners.Advance();
+  auto exchange = [&](std::uint32_t i, int count) {
+    std::uint16_t partner[Lanes];
+    partners.Draw16(n - 1, partner);
+    for (int j = 0; j < count; ++j) std::swap(order[i + j], order[partner[j]]);
   };
+  // The key byte is the exclusive or of the key's four bytes, taken as a
+  // tree of depth two so that the chain is short.
   auto encipher = [&](std::uint64_t x, int count) {
     std::uint64_t out = 0;
     for (int j = 0; j < count; ++j) {
-      const std::uint32_t c = (static_cast<std::uint32_t>(x >> (8 * j)) ^ KeyByteBits(runningKey)) & 0xFF;
+      const std::uint32_t k = runningKey;
+      const std::uint32_t lower = OffChain(OffChain(k ^ static_cast<std::uint32_t>(x >> (8 * j))) ^ (k >> 8));
+      const std::uint32_t upper = OffChain((k >> 16) ^ (k >> 24));
+      const std::uint32_t c = (lower ^ upper) & 0xFF;
       out |= static_cast<std::uint64_t>(c) << (8 * j);
-      runningKey = c * mult + OffChain(runningKey * mult + mixAdd);
+      runningKey = c * mult + OffChain(k * mult + mixAdd);
     }
     return out;
   };
   std::uint32_t i = 0;
   for (; i + Lanes <= n; i += Lanes) {
-    drawPartners(i);
-    StoreBytes(buffer + i, encipher(LoadBytes(buffer + i) ^ keystream.DrawBytes(255u), Lanes));
+    StoreBytes(enciphered + i, encipher(LoadBytes(buffer + i) ^ keystream.DrawBytes(255u), Lanes));
+    exchange(i, Lanes);
   }
   if (i < n) {
-    drawPartners(i);
     std::uint8_t tail[Lanes] = {};
     std::memcpy(tail, buffer + i, n - i);
-    StoreBytes(tail, encipher(LoadBytes(tail) ^ keystream.DrawBytes(255u), static_cast<int>(n - i)));
-    std::memcpy(buffer + i, tail, n - i);
+    StoreBytes(enciphered + i, encipher(LoadBytes(tail) ^ keystream.DrawBytes(255u), static_cast<int>(n - i)));
+    exchange(i, static_cast<int>(n - i));
   }
   FRunningKey = runningKey;
-  for (i = 0; i < n; ++i) std::swap(buffer[i], buffer[partner[i]]);
+  for (i = 0; i < n; ++i) buffer[i] = enciphered[order[i]];
 }
 
 void TCryptLib::DecryptBuffer(std::uint32_t n) {
