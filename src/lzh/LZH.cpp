@@ -118,11 +118,16 @@ inline std::uint32_t ChildPair(const Link (*child)[2], std::uint32_t x) {
 }
 
 // cond ? a : b, computed without a branch: the search direction is
-// unpredictable.
+// unpredictable. On x86-64 a conditional move (compilers tend to branch).
 template <typename T>
 inline T Select(bool cond, T a, T b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("test %2, %2\n\tcmovne %1, %0" : "+r"(b) : "r"(a), "r"(cond) : "cc");
+  return b;
+#else
   const T mask = static_cast<T>(0) - static_cast<T>(cond);
   return static_cast<T>(b ^ ((a ^ b) & mask));
+#endif
 }
 
 void InitTree(WorkArea& w) {
@@ -230,7 +235,8 @@ void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
   // The best match so far: its length, then the step that found it
   // (counted down, so an earlier step is larger), then its position.
   std::uint64_t best = match.Position;
-  std::uint32_t steps = 1;
+  constexpr std::uint64_t Step = 1 << 16;
+  std::uint64_t stepTag = 0xFFFE * Step;  // (0xFFFF - steps) << 16
   child[r][0] = child[r][1] = NIL;
 
   std::uint32_t q = child[root][1];
@@ -270,7 +276,7 @@ void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
       }
 
       // Strictly longer matches only: of equal lengths the earlier step wins.
-      best = std::max(best, static_cast<std::uint64_t>(i) << 48 | static_cast<std::uint64_t>(0xFFFF - steps) << 16 | q);
+      best = std::max(best, static_cast<std::uint64_t>(i) << 48 | stepTag | q);
       if (i == F) {
         // r takes q's place; q leaves the tree.
         const std::uint32_t qp = parent[q];
@@ -283,7 +289,7 @@ void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
         parent[q] = NIL;
         break;
       }
-      ++steps;
+      stepTag -= Step;
       const std::uint32_t next = Select(greaterOrEqual, greater, smaller);
       if (next == NIL) {
         child[q][greaterOrEqual] = static_cast<Link>(r);
@@ -297,6 +303,7 @@ void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
   }
   match.Length = static_cast<std::uint32_t>(best >> 48);
   match.Position = static_cast<std::uint32_t>(best & 0xFFFF);
+  const auto steps = static_cast<std::uint32_t>(0xFFFF - (stepTag >> 16));
   if (steps >= SplayStepLimit) [[unlikely]] SplayNode(w, r);
 }
 
