@@ -223,7 +223,9 @@ struct Match {
 // with the key, the links and first bytes of both of q's children are already
 // being loaded, and the direction only selects between them, without a branch.
 // The chain from one step to the next is then one link load and a select.
-void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
+// Inlined into the byte loop, as is DeleteNode: a call per byte costs the
+// saving and restoring of all the registers the walk uses.
+[[gnu::always_inline]] inline void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
   Link(*const child)[2] = w.Child;
   Link* const parent = w.Parent;
   const std::uint8_t* const ring = w.Ring;
@@ -308,7 +310,7 @@ void InsertNode(WorkArea& w, std::uint32_t r, Match& match) {
 }
 
 // Removes the string at p from its tree.
-void DeleteNode(WorkArea& w, std::uint32_t p) {
+[[gnu::always_inline]] inline void DeleteNode(WorkArea& w, std::uint32_t p) {
   Link(*const child)[2] = w.Child;
   Link* const parent = w.Parent;
   if (parent[p] == NIL) return;
