@@ -75,7 +75,7 @@ class LaneGenerator {
   // The next 8 draws of RandomBelow(range) (range at most 32768) into to.
   void Draw16(std::uint32_t range, std::uint16_t* to) {
 #if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Draw16(range));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), NextDraws(range));
 #else
     for (int j = 0; j < Lanes; ++j) to[j] = static_cast<std::uint16_t>(Draw(j, range));
     Advance();
@@ -86,7 +86,7 @@ class LaneGenerator {
   // of a word, the first draw in the low byte.
   std::uint64_t DrawBytes(std::uint32_t range) {
 #if defined(__SSE2__)
-    const __m128i draws = Draw16(range);
+    const __m128i draws = NextDraws(range);
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(draws, draws)));
 #else
     std::uint64_t word = 0;
@@ -114,7 +114,7 @@ class LaneGenerator {
   }
   // The 8 draws as 16-bit values (each below 32768, so the signed packing
   // keeps them).
-  __m128i Draw16(std::uint32_t range) {
+  __m128i NextDraws(std::uint32_t range) {
     const __m128i r = _mm_set1_epi32(static_cast<int>(range));
     const __m128i low = DrawAndAdvance(FLow, r);
     const __m128i high = DrawAndAdvance(FHigh, r);
