@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -187,12 +188,11 @@ inline void StoreBytes(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// The exchange partners (or the byte order) of the block being transformed
-// (0-based). One block operation runs at a time in the process, as for the
-// generator.
-std::uint16_t partnerScratch[BlockSize + Lanes];
-// The enciphered block before its exchanges.
-std::uint8_t cipherScratch[BlockSize + Lanes];
+// Longer blocks would overrun the exchange table; the component's own
+// operations never pass one.
+void CheckBlockLength(std::uint32_t n) {
+  if (n > BlockSize) throw std::length_error("TCryptLib: block longer than BlockSize");
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -316,13 +316,16 @@ void TCryptLib::InitKeys() {
 // i), and the enciphered bytes are then gathered in one pass.
 void TCryptLib::EncryptBuffer(std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) return;
+  CheckBlockLength(n);
   const std::uint32_t seed = GeneratorSeed;
   const std::uint32_t keystreamSeed = SeedAfter(seed, n);
   GeneratorSeed = SeedAfter(keystreamSeed, n);
   const auto mult = static_cast<std::uint32_t>(FMultKey);
   const std::uint32_t mixAdd = FMixKey * mult + static_cast<std::uint32_t>(FAddKey);
-  std::uint16_t* const order = partnerScratch;
-  std::uint8_t* const enciphered = cipherScratch;
+  // The exchange table (as the byte order) and the enciphered block before
+  // its exchanges, for this call only.
+  std::uint16_t order[BlockSize + Lanes];
+  std::uint8_t enciphered[BlockSize + Lanes];
   for (std::uint32_t i = 0; i < n; ++i) order[i] = static_cast<std::uint16_t>(i);
   LaneGenerator partners(seed);
   LaneGenerator keystream(keystreamSeed);
@@ -363,11 +366,12 @@ void TCryptLib::EncryptBuffer(std::uint8_t* buffer, std::uint32_t n) {
 
 void TCryptLib::DecryptBuffer(std::uint32_t n) {
   if (n == 0) return;
+  CheckBlockLength(n);
   std::uint8_t* const buffer = FWorkBuffer.get();
   const std::uint32_t seed = GeneratorSeed;
   const std::uint32_t keystreamSeed = SeedAfter(seed, n);
   GeneratorSeed = SeedAfter(keystreamSeed, n);
-  std::uint16_t* const partner = partnerScratch;
+  std::uint16_t partner[BlockSize + Lanes];  // the exchange table, for this call only
   DrawPartners(seed, n, partner);
   for (std::uint32_t i = n; i-- > 0;) std::swap(buffer[i], buffer[partner[i]]);
   const auto mult = static_cast<std::uint32_t>(FMultKey);
