@@ -216,10 +216,8 @@ class RecordFileTest : public ::testing::Test {
 TEST_F(RecordFileTest, SaveThenLoadGivesTheSameList) {
   // Every byte a field can hold in its inside, blanks kept inside, numbers
   // with blanks, an empty number, records with no, some and all fields.
-  std::string inside = "x";
-  for (int b = 1; b < 256; ++b) {
-    if (b != '\r' && b != '\n') inside += static_cast<char>(b);
-  }
+  std::string inside = "x\t";
+  for (int b = 0x20; b < 256; ++b) inside += static_cast<char>(b);
   inside += "x";
   RecordList records = {Full("1", "ann"), Rec(" 2 ", {inside, "a  b"}), Rec("", {}),
                         Rec(W1251("№3"), {W1251("Ёлка"), "", "", "", "", W1251("заметка"), "extra"})};
@@ -295,7 +293,7 @@ TEST_F(RecordFileTest, FailedSaveKeepsThePreviousFileSettingsAndTitle) {
 
   const std::string folderAsTarget = dir.File("folder");
   std::filesystem::create_directory(folderAsTarget);
-  const std::string unstorable[] = {"\n", "\r", std::string(1, '\0')};
+  const std::string unstorable[] = {"\n", "\r", std::string(1, '\0'), "\x01", "\x1F"};
   for (const std::string& target : {folderAsTarget, dir.File("missing/a.zlv")}) {
     try {
       SaveRecordFile(store, target, true);
@@ -307,7 +305,8 @@ TEST_F(RecordFileTest, FailedSaveKeepsThePreviousFileSettingsAndTitle) {
   EXPECT_TRUE(window.Log.empty());
   EXPECT_EQ(LastFile(), IniReadErrorText());
 
-  // Texts that a line cannot hold are refused before anything is written.
+  // Texts that a line cannot hold, or that a load would take for a wrong
+  // password, are refused before anything is written.
   for (const std::string& bad : unstorable) {
     for (RecordList list : {RecordList{Rec("1", {"a" + bad + "b"})}, RecordList{Rec("1" + bad, {})},
                             RecordList{Rec("\t1", {})}}) {
@@ -379,6 +378,41 @@ TEST_F(RecordFileTest, FailedLoadLeavesEverythingAsItWas) {
   EXPECT_EQ(MyUnit.CurrentFileName, "/current.zlv");
   EXPECT_EQ(LastFile(), IniReadErrorText());
   EXPECT_TRUE(window.Log.empty());
+}
+
+// A wrong password (or a foreign file) deciphers to bytes this program never
+// writes: the load refuses them before anything changes, so a Save cannot
+// overwrite the file with what was misread.
+TEST_F(RecordFileTest, WrongPasswordIsRefusedAndChangesNothing) {
+  const std::string path = SavedFile("theirs.zlv", {Full("1", "secret record")});
+  const RecordList before = {Full("9", "mine")};
+  store.Records = before;
+  MyUnit.CurrentFileName = "/current.zlv";
+  for (const char* otherPassword : {"wrong", "", "123456789012"}) {
+    store.CryptLib.SetPassword(otherPassword);
+    try {
+      LoadRecordFile(store, path, true);
+      ADD_FAILURE() << "loaded under " << otherPassword;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), WrongKeyMessage());
+    }
+  }
+  EXPECT_EQ(store.Records, before);
+  EXPECT_EQ(MyUnit.CurrentFileName, "/current.zlv");
+  EXPECT_EQ(LastFile(), IniReadErrorText());
+  EXPECT_TRUE(window.Log.empty());
+
+  // A text may end in NUL padding; anything else after a NUL is refused too.
+  const std::string plain = dir.File("plain.txt");
+  test::WriteFileText(plain, std::string("1\r\n\ta\r\n\0\0\0", 10));
+  LoadRecordFile(store, plain, false);
+  EXPECT_EQ(store.Records, (RecordList{Rec("1", {"a"})}));
+  for (const std::string& foreign : {std::string("1\r\n\ta\0\x01", 7), std::string("\0a", 2),
+                                     std::string("1\x01\r\n")}) {
+    test::WriteFileText(plain, foreign);
+    EXPECT_THROW(LoadRecordFile(store, plain, false), Error);
+    EXPECT_EQ(store.Records, (RecordList{Rec("1", {"a"})}));
+  }
 }
 
 TEST_F(RecordFileTest, DamagedFileTakesTheClosingStepsThenReportsTheDamage) {

@@ -133,18 +133,6 @@ void KeyRecordCipher(Invocation& inv, bool newFile) {
 
 // ---- Record files ----
 
-// Text the record editor could have written: no control bytes but TAB, CR, LF.
-// A wrong password deciphers to bytes that almost never pass.
-bool LooksLikeRecordText(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
-  });
-}
-
-std::string WrongKeyMessage() {
-  return W1251("Файл не похож на файл записей: неверный пароль или файл повреждён");
-}
-
 std::string Decipher(TCryptLib& crypt, std::vector<std::uint8_t> bytes) {
   TMemoryStream stream;
   stream.Assign(std::move(bytes));
@@ -229,7 +217,7 @@ std::string Generate(const GeneratorSettings& settings, IRandomSource& random) {
 // A field of a new record: a control character (a line break above all)
 // would break the line layout of the record file.
 std::string CheckedField(std::string text, std::string_view what) {
-  if (!LooksLikeRecordText(text) || text.find_first_of("\r\n") != std::string::npos)
+  if (!IsStorableText(text))
     throw Error(W1251(std::string(what) + " не может содержать перевод строки или управляющий символ"));
   return text;
 }

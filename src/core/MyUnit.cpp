@@ -19,25 +19,18 @@ namespace {
 
 const std::string EmptyText;
 
-// A text that would not come back from the record file as it was: a line
-// break or NUL splits or ends the line that holds it.
-bool BreaksLine(std::string_view text) {
-  for (const char c : text) {
-    if (c == '\n' || c == '\r' || c == '\0') return true;
-  }
-  return false;
-}
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 void CheckStorable(const PasswordRecord& record) {
   const auto refuse = [&](std::string_view why) {
     throw Error(FormatMessage(W1251("Запись «%s» нельзя сохранить: "), record.Number) + std::string(why));
   };
-  if (BreaksLine(record.Number)) refuse(W1251("её номер содержит перевод строки или символ с кодом 0"));
+  if (!IsStorableText(record.Number)) refuse(W1251("её номер содержит перевод строки или управляющий символ"));
   if (!record.Number.empty() && record.Number.front() == '\t') {
     refuse(W1251("её номер начинается с символа табуляции"));
   }
   for (const std::string& field : record.Fields) {
-    if (BreaksLine(field)) refuse(W1251("поле содержит перевод строки или символ с кодом 0"));
+    if (!IsStorableText(field)) refuse(W1251("поле содержит перевод строки или управляющий символ"));
   }
 }
 
@@ -72,6 +65,19 @@ void AppendRecordText(const RecordList& records, Bytes& out) {
 std::string TitleFor(const std::string& path) { return "Zelvane - " + path; }
 
 }  // namespace
+
+bool IsStorableText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return IsControl(c) && c != '\t'; });
+}
+
+bool LooksLikeRecordText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(),
+                      [](char c) { return IsControl(c) && c != '\t' && c != '\r' && c != '\n'; });
+}
+
+std::string WrongKeyMessage() {
+  return W1251("Файл не похож на файл записей: неверный пароль или файл повреждён");
+}
 
 const std::string& PasswordRecord::Field(std::size_t index) const {
   return index < Fields.size() ? Fields[index] : EmptyText;
@@ -188,9 +194,21 @@ void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt) 
   std::exception_ptr damaged;
   {
     TRecordTextParser parser(parsed);
-    const auto keepDamage = [&damaged](const auto& step) {
+    // Text this program cannot have written means a wrong password or a
+    // foreign file: refused before anything changes, so a Save cannot
+    // overwrite the file with what was misread. The text may end in NUL
+    // padding; other bytes after a NUL are what a wrong key gives most often
+    // (the codec's window starts as zeros).
+    bool afterNul = false;
+    const auto take = [&](std::string_view piece) {
+      const std::size_t nul = afterNul ? 0 : piece.find('\0');
+      const bool plausible = LooksLikeRecordText(piece.substr(0, nul)) &&
+                             (nul == std::string_view::npos ||
+                              piece.find_first_not_of('\0', nul) == std::string_view::npos);
+      if (!plausible) throw Error(WrongKeyMessage());
+      afterNul = afterNul || nul != std::string_view::npos;
       try {
-        step();
+        parser.Feed(piece);
       } catch (const Error&) {
         damaged = std::current_exception();  // the records before the damage are kept
       }
@@ -199,13 +217,17 @@ void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt) 
     stream.Assign(ReadWholeFile(path));
     if (decrypt) {
       store.CryptLib.DecryptStream(stream, [&](const std::uint8_t* bytes, std::uint32_t count) {
-        keepDamage([&] { parser.Feed({reinterpret_cast<const char*>(bytes), count}); });
+        take({reinterpret_cast<const char*>(bytes), count});
         return count;
       });
     } else {
-      keepDamage([&] { parser.Feed(stream.View()); });
+      take(stream.View());
     }
-    keepDamage([&] { parser.Finish(); });
+    try {
+      parser.Finish();
+    } catch (const Error&) {
+      damaged = std::current_exception();
+    }
   }
   store.Records = std::move(parsed);
 

@@ -77,6 +77,17 @@ struct TRecordStore {
   std::string SettingsFile() const;
 };
 
+// Whether a text can stand in a record file and come back as it was: no
+// control byte but TAB (a line break would split its line).
+bool IsStorableText(std::string_view text);
+
+// Whether a plain text is one this program could have written: no control
+// byte but TAB, CR and LF. A wrong password deciphers to bytes that almost
+// never pass.
+bool LooksLikeRecordText(std::string_view text);
+// "Файл не похож на файл записей: неверный пароль или файл повреждён".
+std::string WrongKeyMessage();
+
 // The plain text of a record file: Number line, then one TAB-led line per
 // field, every line ending in CR LF. Throws zlv::Error for a record that
 // could not be read back (see SaveRecordFile).
@@ -114,13 +125,14 @@ class TRecordTextParser {
 
 // Writes the whole list to path (atomically: the previous file survives any
 // failure), then the user's "UsersFiles" entry, then the title. A record the
-// file could not give back (a line break or NUL in a text, a Number starting
+// file could not give back (a control byte but TAB in a text, a Number starting
 // with TAB) throws zlv::Error before anything is written.
 void SaveRecordFile(TRecordStore& store, const std::string& path, bool encrypt);
 
 // Replaces the list with the records of path. Offers to save unsaved changes
-// first. A failure to read, decipher or expand the file leaves list, title,
-// current file and settings untouched; a damaged file (see ParseRecordText)
+// first. A failure to read, decipher or expand the file, or a text this
+// program cannot have written (WrongKeyMessage), leaves list, title, current
+// file and settings untouched; a damaged file (see ParseRecordText)
 // gives the records before the damage, takes the closing steps, then throws.
 void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt);
 

@@ -414,14 +414,15 @@ std::optional<std::vector<std::string>> TfmRecordEdit::RecordFields() {
                     .arg(box.Caption, bad, QString::number(bad.toUcs4().value(0), 16).toUpper()));
       return std::nullopt;
     }
-    if (box.Text.contains(QLatin1Char('\n')) || box.Text.contains(QLatin1Char('\r'))) {
+    std::string text = ToCp(box.Text);
+    if (!IsStorableText(text)) {
       Dialogs::Information(this,
-                           QStringLiteral("Поле «%1» содержит перевод строки, а в файле записей "
-                                          "поле занимает одну строку. Уберите его из поля.")
+                           QStringLiteral("Поле «%1» содержит перевод строки или управляющий символ, "
+                                          "а в файле записей поле занимает одну строку. Уберите его из поля.")
                                .arg(box.Caption));
       return std::nullopt;
     }
-    fields.push_back(ToCp(box.Text));
+    fields.push_back(std::move(text));
   }
   // An empty note is stored as one blank.
   if (fields[FieldNote].empty()) fields[FieldNote].assign(1, ' ');
