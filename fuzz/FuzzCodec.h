@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "crypt/CryptLib.h"
+#include "crypt/DefaultKeys.h"
 #include "lzh/LZH.h"
 
 namespace zlv::fuzz {
@@ -34,6 +36,18 @@ inline std::vector<std::uint8_t> RunCodec(const std::vector<std::uint8_t>& input
     LZHDecode(read, write);
   }
   return output;
+}
+
+// One cipher instance for every run, keyed with the installation key pair.
+inline TCryptLib& FuzzCrypt() {
+  static TCryptLib crypt = [] {
+    TCryptLib c;
+    c.SetPassword("fuzz-pass");
+    c.SetAddKey(BuiltInAddKey);
+    c.SetMultKey(BuiltInMultKey);
+    return c;
+  }();
+  return crypt;
 }
 
 }  // namespace zlv::fuzz

@@ -5,18 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "crypt/CryptLib.h"
-#include "crypt/DefaultKeys.h"
+#include "FuzzCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static zlv::TCryptLib crypt = [] {
-    zlv::TCryptLib c;
-    c.SetPassword("fuzz-pass");
-    c.SetAddKey(zlv::BuiltInAddKey);
-    c.SetMultKey(zlv::BuiltInMultKey);
-    c.Compression = true;
-    return c;
-  }();
+  zlv::TCryptLib& crypt = zlv::fuzz::FuzzCrypt();
   zlv::TMemoryStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
   crypt.DecryptStream(stream);
   return 0;

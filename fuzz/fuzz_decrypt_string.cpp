@@ -7,17 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "crypt/CryptLib.h"
-#include "crypt/DefaultKeys.h"
+#include "FuzzCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static zlv::TCryptLib crypt = [] {
-    zlv::TCryptLib c;
-    c.SetPassword("fuzz-pass");
-    c.SetAddKey(zlv::BuiltInAddKey);
-    c.SetMultKey(zlv::BuiltInMultKey);
-    return c;
-  }();
+  zlv::TCryptLib& crypt = zlv::fuzz::FuzzCrypt();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string digits = text.substr(0, size & ~std::size_t{1});
   bool hex = true;

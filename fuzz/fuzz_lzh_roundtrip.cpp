@@ -12,19 +12,11 @@
 
 #include "FuzzCodec.h"
 #include "LZHReference.h"
-#include "crypt/CryptLib.h"
-#include "crypt/DefaultKeys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static zlv::fuzz::ReferenceLZH reference;
-  static zlv::TCryptLib crypt = [] {
-    zlv::TCryptLib c;
-    c.SetPassword("fuzz-pass");
-    c.SetAddKey(zlv::BuiltInAddKey);
-    c.SetMultKey(zlv::BuiltInMultKey);
-    return c;
-  }();
+  zlv::TCryptLib& crypt = zlv::fuzz::FuzzCrypt();
   const std::uint32_t chunkLimit = (data[0] & 7) == 0 ? zlv::LZHChunkSize : (data[0] & 7) * 37u;
   const bool compression = (data[0] & 8) != 0;
   const std::uint32_t h = data[0] >> 4;

@@ -47,8 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseInPieces(text, inPieces, cut1, cut2) != parsed || inPieces != records) __builtin_trap();
   if (!parsed) return 0;
 
-  // Parsed records hold no line break or NUL, so they can always be written,
-  // and the written text parses to the same records.
+  // Parsed records hold no line break or NUL. Those with no other control
+  // byte either can be written, and the written text parses to the same
+  // records; the others are refused, as the program refuses to write them.
+  const bool storable = std::all_of(records.begin(), records.end(), [](const zlv::PasswordRecord& r) {
+    return zlv::IsStorableText(r.Number) &&
+           std::all_of(r.Fields.begin(), r.Fields.end(), [](const std::string& f) { return zlv::IsStorableText(f); });
+  });
+  if (!storable) {
+    try {
+      zlv::BuildRecordText(records);
+    } catch (const zlv::Error&) {
+      return 0;
+    }
+    __builtin_trap();
+  }
   const std::string rebuilt = zlv::BuildRecordText(records);
   zlv::RecordList again;
   zlv::ParseRecordText(rebuilt, again);
