@@ -143,7 +143,7 @@ void TDateEdit::ApplyMask() {
                QStringLiteral("99;") + BlankChar);
 }
 
-QString TDateEdit::DesignText() const {
+QString TDateEdit::StoredText() const {
   // text() drops the blanks; displayText() keeps every position.
   if (inputMask().isEmpty()) return text();
   QString shown = displayText();
@@ -151,7 +151,7 @@ QString TDateEdit::DesignText() const {
   return shown;
 }
 
-void TDateEdit::SetDesignText(const QString& text) {
+void TDateEdit::SetStoredText(const QString& text) {
   const QStringList parts = text.split(FLayout.Separator);
   bool fits = parts.size() == 3;
   for (const QString& part : parts) {
@@ -177,9 +177,9 @@ void TDateEdit::SetDesignText(const QString& text) {
 
 void TDateEdit::ButtonClick() {
   const QDate today = QDate::currentDate();
-  const QDate start = FLayout.Parse(DesignText(), today).value_or(today);
+  const QDate start = FLayout.Parse(StoredText(), today).value_or(today);
   const std::optional<QDate> chosen = TestPicker() ? TestPicker()(start) : RunCalendar(this, start);
-  if (chosen) SetDesignText(FLayout.Format(*chosen));
+  if (chosen) SetStoredText(FLayout.Format(*chosen));
   if (isEnabled() && focusPolicy() != Qt::NoFocus) setFocus();
 }
 

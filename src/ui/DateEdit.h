@@ -40,11 +40,11 @@ class TDateEdit : public QLineEdit {
 
   // The text the record stores: blanks for empty positions, separators kept
   // ("  .  .  " when untouched, "07.03.26" when filled).
-  QString DesignText() const;
+  QString StoredText() const;
   // Puts a stored text back into the field. A text that does not fit the
   // field (written by another system, say) is shown and kept as it is, so
   // saving the record again loses nothing; choosing a date restores the mask.
-  void SetDesignText(const QString& text);
+  void SetStoredText(const QString& text);
   const DateFieldLayout& Layout() const { return FLayout; }
 
   // The picture button: date selection for this field.

@@ -12,7 +12,7 @@ namespace zlv::ui {
 // Moves a window (sized already) to the middle of its screen.
 void CentreOnScreen(QWidget* window);
 
-// A fixed size: the design's client size in proportion to the font, or
+// A fixed size: the form's client size in proportion to the font, or
 // more where the layout needs it so that every text fits.
 void FixSize(QWidget* window, int designWidth, int designHeight);
 

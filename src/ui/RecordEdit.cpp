@@ -293,9 +293,9 @@ void TfmRecordEdit::SetFields(const PasswordRecord& record) {
   cbPwd->setEditText(FromCp(record.Field(FieldPassword)));
   cbresurs->setEditText(FromCp(record.Field(FieldResource)));
   if (record.Fields.size() > FieldStartDate)
-    ceStartDate->SetDesignText(FromCp(record.Field(FieldStartDate)));
+    ceStartDate->SetStoredText(FromCp(record.Field(FieldStartDate)));
   if (record.Fields.size() > FieldEndDate)
-    ceEndDate->SetDesignText(FromCp(record.Field(FieldEndDate)));
+    ceEndDate->SetStoredText(FromCp(record.Field(FieldEndDate)));
   edNote->setText(FromCp(record.Field(FieldNote)));
 }
 
@@ -399,8 +399,8 @@ std::optional<std::vector<std::string>> TfmRecordEdit::RecordFields() {
       {QStringLiteral("Имя"), cbName->currentText()},
       {QStringLiteral("Пароль"), cbPwd->currentText()},
       {QStringLiteral("Ресурс"), cbresurs->currentText()},
-      {QStringLiteral("Срок действия: с"), ceStartDate->DesignText()},
-      {QStringLiteral("Срок действия: по"), ceEndDate->DesignText()},
+      {QStringLiteral("Срок действия: с"), ceStartDate->StoredText()},
+      {QStringLiteral("Срок действия: по"), ceEndDate->StoredText()},
       {QStringLiteral("Примечание"), edNote->text()},
   }};
   std::vector<std::string> fields;

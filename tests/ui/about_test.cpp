@@ -225,7 +225,7 @@ class AboutTest : public QObject {
     for (int i = 0; i < 4; ++i)
       QCOMPARE(wizard.PageControl1->tabText(i), QStringLiteral("TabSheet%1").arg(i + 1));
     QCOMPARE(wizard.gbExpired->title(), QStringLiteral("Срок действия"));
-    QCOMPARE(wizard.ceStartDate->DesignText(), QStringLiteral("  .  .  "));
+    QCOMPARE(wizard.ceStartDate->StoredText(), QStringLiteral("  .  .  "));
     QCOMPARE(wizard.Memo1->toPlainText(), QStringLiteral("Memo1"));
     QVERIFY(!wizard.btPrev->isEnabled() && !wizard.btNext->isEnabled());
     QVERIFY(wizard.btSave->isEnabled() && wizard.btClose->isEnabled());
@@ -233,8 +233,8 @@ class AboutTest : public QObject {
     TDateEdit::SetPickerForTests([](const QDate&) { return QDate(2026, 1, 2); });
     wizard.ceEndDate->ButtonClick();
     TDateEdit::SetPickerForTests({});
-    QCOMPARE(wizard.ceEndDate->DesignText(), QStringLiteral("02.01.26"));
-    QCOMPARE(wizard.ceStartDate->DesignText(), QStringLiteral("  .  .  "));
+    QCOMPARE(wizard.ceEndDate->StoredText(), QStringLiteral("02.01.26"));
+    QCOMPARE(wizard.ceStartDate->StoredText(), QStringLiteral("  .  .  "));
   }
 };
 

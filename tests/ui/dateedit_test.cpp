@@ -67,8 +67,8 @@ class DateEditTest : public QObject {
 
   void untouchedFieldKeepsItsBlanks() {
     TDateEdit field;
-    QCOMPARE(field.DesignText(), QStringLiteral("  .  .  "));
-    QCOMPARE(field.text(), QStringLiteral(".."));  // why DesignText exists
+    QCOMPARE(field.StoredText(), QStringLiteral("  .  .  "));
+    QCOMPARE(field.text(), QStringLiteral(".."));  // why StoredText exists
   }
 
   void storedTextsComeBack_data() {
@@ -97,8 +97,8 @@ class DateEditTest : public QObject {
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     TDateEdit field;
-    field.SetDesignText(stored);
-    QCOMPARE(field.DesignText(), shown);
+    field.SetStoredText(stored);
+    QCOMPARE(field.StoredText(), shown);
   }
 
   void typedDigitsFillTheMask() {
@@ -106,7 +106,7 @@ class DateEditTest : public QObject {
     field.setFocus();
     field.setCursorPosition(0);
     QTest::keyClicks(&field, QStringLiteral("070326"));
-    QCOMPARE(field.DesignText(), QStringLiteral("07.03.26"));
+    QCOMPARE(field.StoredText(), QStringLiteral("07.03.26"));
   }
 
   void calendarStartsAtTheFieldsDateOrToday_data() {
@@ -120,7 +120,7 @@ class DateEditTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QDate, start);
     TDateEdit field;
-    field.SetDesignText(text);
+    field.SetStoredText(text);
     QDate seen;
     TDateEdit::SetPickerForTests([&](const QDate& date) {
       seen = date;
@@ -128,15 +128,15 @@ class DateEditTest : public QObject {
     });
     field.PictureButton()->trigger();
     QCOMPARE(seen, start);
-    QCOMPARE(field.DesignText(), text.isEmpty() ? QStringLiteral("  .  .  ") : text);  // cancelled
+    QCOMPARE(field.StoredText(), text.isEmpty() ? QStringLiteral("  .  .  ") : text);  // cancelled
   }
 
   void chosenDateIsWrittenInTheShortFormat() {
     TDateEdit field;
-    field.SetDesignText(QStringLiteral("2026-03-07"));  // unmasked foreign text
+    field.SetStoredText(QStringLiteral("2026-03-07"));  // unmasked foreign text
     TDateEdit::SetPickerForTests([](const QDate&) { return QDate(2027, 12, 31); });
     field.ButtonClick();
-    QCOMPARE(field.DesignText(), QStringLiteral("31.12.27"));
+    QCOMPARE(field.StoredText(), QStringLiteral("31.12.27"));
     QVERIFY(!field.inputMask().isEmpty());  // the mask is back
   }
 

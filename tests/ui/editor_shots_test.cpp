@@ -82,7 +82,7 @@ class EditorShotsTest : public QObject {
 
   void wizard() {
     TfmWizard wizard;
-    wizard.ceStartDate->SetDesignText(QStringLiteral("07.03.26"));
+    wizard.ceStartDate->SetStoredText(QStringLiteral("07.03.26"));
     Shoot(wizard, QStringLiteral("wizard"));
   }
 };

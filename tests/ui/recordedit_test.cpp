@@ -110,7 +110,7 @@ class RecordEditTest : public QObject {
     editor->cbName->setEditText(QStringLiteral(" Иван "));
     editor->cbPwd->setEditText(QStringLiteral("секрет"));
     editor->cbresurs->setEditText(QStringLiteral("почта"));
-    editor->ceEndDate->SetDesignText(QStringLiteral("31.12.27"));
+    editor->ceEndDate->SetStoredText(QStringLiteral("31.12.27"));
     editor->btOk->click();
     QVERIFY(MyUnit.Modified);
     QCOMPARE(FStore.Records.size(), std::size_t{1});
@@ -128,7 +128,7 @@ class RecordEditTest : public QObject {
     const PasswordRecord first = FStore.Records[0], last = FStore.Records[2];
     auto editor = Open(true, 1);
     QCOMPARE(editor->cbName->currentText(), QStringLiteral("b"));  // not touched by the lists
-    QCOMPARE(editor->ceStartDate->DesignText(), QStringLiteral("01.01.26"));
+    QCOMPARE(editor->ceStartDate->StoredText(), QStringLiteral("01.01.26"));
     editor->cbPwd->setEditText(QStringLiteral("новый"));
     editor->edNote->clear();
     editor->btOk->click();
@@ -169,7 +169,7 @@ class RecordEditTest : public QObject {
       QVERIFY(editor);
       seenCaption = editor->windowTitle();
       seenName = editor->cbName->currentText();
-      seenDate = editor->ceEndDate->DesignText();
+      seenDate = editor->ceEndDate->StoredText();
       seenNote = editor->edNote->text();
       editor->btOk->click();
     });
