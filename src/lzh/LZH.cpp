@@ -130,6 +130,18 @@ inline T Select(bool cond, T a, T b) {
 #endif
 }
 
+// best becomes length | position if length is above best's length, which is
+// kept in the same bits (position in the low 16 bits, zero bits between).
+inline std::uint64_t KeepLonger(std::uint64_t best, std::uint64_t length, std::uint32_t position) {
+  const std::uint64_t candidate = length | position;
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("cmp %0, %1\n\tcmova %2, %0" : "+r"(best) : "r"(length), "r"(candidate) : "cc");
+  return best;
+#else
+  return length > best ? candidate : best;
+#endif
+}
+
 void InitTree(WorkArea& w) {
   for (std::uint32_t i = 0; i <= N; ++i) w.Parent[i] = NIL;
   for (std::uint32_t i = RootBase; i < RootBase + 256; ++i) w.Child[i][1] = NIL;
@@ -234,11 +246,9 @@ struct Match {
   const std::uint64_t keyMiddle = LoadOrdered64(key + 9);
   const std::uint32_t keyLast = key[17];
   const std::uint32_t root = RootBase + key[0];
-  // The best match so far: its length, then the step that found it
-  // (counted down, so an earlier step is larger), then its position.
+  // The best match so far: its length, then its position.
   std::uint64_t best = match.Position;
-  constexpr std::uint64_t Step = 1 << 16;
-  std::uint64_t stepTag = 0xFFFE * Step;  // (0xFFFF - steps) << 16
+  std::uint32_t steps = 1;
   child[r][0] = child[r][1] = NIL;
 
   std::uint32_t q = child[root][1];
@@ -278,7 +288,8 @@ struct Match {
       }
 
       // Strictly longer matches only: of equal lengths the earlier step wins.
-      best = std::max(best, static_cast<std::uint64_t>(i) << 48 | stepTag | q);
+      const std::uint64_t length = static_cast<std::uint64_t>(i) << 48;
+      best = KeepLonger(best, length, q);
       if (i == F) {
         // r takes q's place; q leaves the tree.
         const std::uint32_t qp = parent[q];
@@ -291,7 +302,7 @@ struct Match {
         parent[q] = NIL;
         break;
       }
-      stepTag -= Step;
+      ++steps;
       const std::uint32_t next = Select(greaterOrEqual, greater, smaller);
       if (next == NIL) {
         child[q][greaterOrEqual] = static_cast<Link>(r);
@@ -305,7 +316,6 @@ struct Match {
   }
   match.Length = static_cast<std::uint32_t>(best >> 48);
   match.Position = static_cast<std::uint32_t>(best & 0xFFFF);
-  const auto steps = static_cast<std::uint32_t>(0xFFFF - (stepTag >> 16));
   if (steps >= SplayStepLimit) [[unlikely]] SplayNode(w, r);
 }
 
