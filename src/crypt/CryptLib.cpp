@@ -401,15 +401,18 @@ void TCryptLib::DecryptBuffer(std::uint32_t n) {
   FRunningKey = runningKey;
 }
 
-void TCryptLib::EncryptStream(TMemoryStream& stream) {
-  if (Compression) RunCodec(stream, true);
+void TCryptLib::TransformBlocks(TMemoryStream& stream, bool encrypt) {
   InitKeys();
   FCheckBlock.reset();
   FWorkBuffer = std::make_unique<std::uint8_t[]>(BlockSize);
   stream.SetPosition(0);
   for (;;) {
     const auto n = static_cast<std::uint32_t>(stream.Read(FWorkBuffer.get(), BlockSize));
-    EncryptBuffer(FWorkBuffer.get(), n);
+    if (encrypt) {
+      EncryptBuffer(FWorkBuffer.get(), n);
+    } else {
+      DecryptBuffer(n);
+    }
     stream.Seek(-static_cast<std::ptrdiff_t>(n), TMemoryStream::Origin::Current);
     const std::size_t written = stream.Write(FWorkBuffer.get(), n);
     if (n == 0 || written != n) break;
@@ -417,29 +420,20 @@ void TCryptLib::EncryptStream(TMemoryStream& stream) {
   FWorkBuffer.reset();
 }
 
-void TCryptLib::DecipherInPlace(TMemoryStream& stream) {
-  InitKeys();
-  FCheckBlock.reset();
-  FWorkBuffer = std::make_unique<std::uint8_t[]>(BlockSize);
-  stream.SetPosition(0);
-  for (;;) {
-    const auto n = static_cast<std::uint32_t>(stream.Read(FWorkBuffer.get(), BlockSize));
-    DecryptBuffer(n);
-    stream.Seek(-static_cast<std::ptrdiff_t>(n), TMemoryStream::Origin::Current);
-    const std::size_t written = stream.Write(FWorkBuffer.get(), n);
-    if (n == 0 || written != n) break;
-  }
-  FWorkBuffer.reset();
-  stream.SetPosition(0);
+void TCryptLib::EncryptStream(TMemoryStream& stream) {
+  if (Compression) RunCodec(stream, true);
+  TransformBlocks(stream, true);
 }
 
 void TCryptLib::DecryptStream(TMemoryStream& stream) {
-  DecipherInPlace(stream);
+  TransformBlocks(stream, false);
+  stream.SetPosition(0);
   if (Compression) RunCodec(stream, false);
 }
 
 void TCryptLib::DecryptStream(TMemoryStream& stream, const LZHWriteFunc& plainSink) {
-  DecipherInPlace(stream);
+  TransformBlocks(stream, false);
+  stream.SetPosition(0);
   if (Compression) {
     RunCodec(stream, false, plainSink);
     return;

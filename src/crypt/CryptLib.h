@@ -86,8 +86,9 @@ class TCryptLib {
   const std::uint8_t* CheckBlock() const { return FCheckBlock.get(); }
 
  private:
-  // The deciphering part of both DecryptStream forms; position 0 afterwards.
-  void DecipherInPlace(TMemoryStream& stream);
+  // A fresh key schedule, then the whole stream enciphered or deciphered in
+  // place in BlockSize blocks from its start.
+  void TransformBlocks(TMemoryStream& stream, bool encrypt);
 
   std::uint32_t FSeedKey = 0;
   std::uint32_t FMixKey = 0;
