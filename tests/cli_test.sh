@@ -64,6 +64,7 @@ generate --max 101
 generate --min x
 generate --count 0
 generate -x
+generate --max 4
 export a.zlv --format xml
 EOF
 run 2 "" add a.zlv --password "$KEY"   # refused without echoing the value

@@ -380,6 +380,19 @@ TEST_F(RecordFileTest, FailedLoadLeavesEverythingAsItWas) {
   EXPECT_TRUE(window.Log.empty());
 }
 
+TEST(RecordText, LooksLikeRecordTextAllowsOnlyWhatTheProgramWrites) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"1\r\n\ta b\r\n\t\xFF\x98\r\n", true},
+      {std::string("1\r\n\ta\0\0", 7), true},  // NUL padding
+      {std::string("1\r\n\ta\0b", 7), false},   // other bytes after a NUL
+      {std::string("\0\x01", 2), false},
+      {"1\x01\r\n", false},
+      {"1\x1F", false},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LooksLikeRecordText(text), expected) << text;
+}
+
 // A wrong password (or a foreign file) deciphers to bytes this program never
 // writes: the load refuses them before anything changes, so a Save cannot
 // overwrite the file with what was misread.

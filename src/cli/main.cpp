@@ -205,6 +205,7 @@ GeneratorSettings GeneratorFromOptions(const CommandLine& line) {
   }
   settings.Min = IntegerOption(line, "min", settings.Min, 1, 100);
   settings.Max = IntegerOption(line, "max", settings.Max, 1, 100);
+  if (settings.Min > settings.Max) throw UsageError(W1251("--min больше --max"));
   return settings;
 }
 
@@ -298,7 +299,9 @@ void RunAdd(Invocation& inv) {
     record.Fields[FieldPassword] = Generate(GeneratorFromOptions(line), random);
   }
 
-  bool exists = std::filesystem::exists(NativePath(path));
+  // An unreadable path counts as existing: reading it then reports the failure.
+  std::error_code unreadable;
+  const bool exists = std::filesystem::exists(NativePath(path), unreadable) || unreadable;
   std::vector<std::uint8_t> bytes;
   if (exists) bytes = ReadWholeFile(path);
   KeyRecordCipher(inv, !exists);
@@ -408,11 +411,13 @@ int Run(const std::vector<std::string>& arguments) {
     Invocation inv{line, {}, {}, {}};
     const CommandSpec& spec = FindCommand(line, inv.Operands);
 
-    MyUnit.ProgramDir = ProgramDirectory();
-    std::optional<std::string> ini = line.Value("ini");
-    inv.Store.SettingsPath = ini ? ArgPath(*ini) : MyUnit.ProgramDir + std::string(SettingsFileName);
+    if (std::optional<std::string> ini = line.Value("ini")) {
+      inv.Store.SettingsPath = ArgPath(*ini);
+    } else {
+      MyUnit.ProgramDir = ProgramDirectory();
+    }
     if (spec.UsesKeys) {
-      inv.Keys = ReadKeyPair(inv.Store.SettingsPath);
+      inv.Keys = ReadKeyPair(inv.Store.SettingsFile());
       ApplyKeyPair(inv.Store.CryptLib, inv.Keys);
     }
     spec.Run(inv);

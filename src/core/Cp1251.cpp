@@ -87,13 +87,13 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+}  // namespace
+
 std::string CodePointText(char32_t code) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code));
   return buffer;
 }
-
-}  // namespace
 
 char32_t Cp1251ToUnicode(std::uint8_t byte) {
   return byte < 0x80 ? char32_t{byte} : char32_t{HighHalf[byte - 0x80]};

@@ -25,6 +25,9 @@ std::string Utf8ToCp1251(std::string_view utf8);
 // (an invalid UTF-8 sequence reports U+FFFD).
 std::optional<char32_t> FirstCharOutsideCp1251(std::string_view utf8);
 
+// "U+1F600": how messages name a character (at least four hex digits).
+std::string CodePointText(char32_t code);
+
 // Unicode code point of a Windows-1251 byte, and back (nullopt: no form).
 char32_t Cp1251ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> UnicodeToCp1251(char32_t code);

@@ -71,8 +71,11 @@ bool IsStorableText(std::string_view text) {
 }
 
 bool LooksLikeRecordText(std::string_view text) {
-  return std::none_of(text.begin(), text.end(),
-                      [](char c) { return IsControl(c) && c != '\t' && c != '\r' && c != '\n'; });
+  const std::size_t nul = text.find('\0');
+  const std::string_view body = text.substr(0, nul);
+  return std::none_of(body.begin(), body.end(),
+                      [](char c) { return IsControl(c) && c != '\t' && c != '\r' && c != '\n'; }) &&
+         (nul == std::string_view::npos || text.find_first_not_of('\0', nul) == std::string_view::npos);
 }
 
 std::string WrongKeyMessage() {
@@ -196,17 +199,14 @@ void LoadRecordFile(TRecordStore& store, const std::string& path, bool decrypt) 
     TRecordTextParser parser(parsed);
     // Text this program cannot have written means a wrong password or a
     // foreign file: refused before anything changes, so a Save cannot
-    // overwrite the file with what was misread. The text may end in NUL
-    // padding; other bytes after a NUL are what a wrong key gives most often
-    // (the codec's window starts as zeros).
+    // overwrite the file with what was misread. Once a NUL has come, only
+    // NUL padding may follow.
     bool afterNul = false;
     const auto take = [&](std::string_view piece) {
-      const std::size_t nul = afterNul ? 0 : piece.find('\0');
-      const bool plausible = LooksLikeRecordText(piece.substr(0, nul)) &&
-                             (nul == std::string_view::npos ||
-                              piece.find_first_not_of('\0', nul) == std::string_view::npos);
+      const bool plausible =
+          afterNul ? piece.find_first_not_of('\0') == std::string_view::npos : LooksLikeRecordText(piece);
       if (!plausible) throw Error(WrongKeyMessage());
-      afterNul = afterNul || nul != std::string_view::npos;
+      afterNul = afterNul || piece.find('\0') != std::string_view::npos;
       try {
         parser.Feed(piece);
       } catch (const Error&) {

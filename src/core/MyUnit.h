@@ -82,8 +82,9 @@ struct TRecordStore {
 bool IsStorableText(std::string_view text);
 
 // Whether a plain text is one this program could have written: no control
-// byte but TAB, CR and LF. A wrong password deciphers to bytes that almost
-// never pass.
+// byte but TAB, CR and LF, perhaps followed by NUL padding. A wrong password
+// deciphers to bytes that almost never pass (most often to a NUL followed by
+// other bytes, since the codec's window starts as zeros).
 bool LooksLikeRecordText(std::string_view text);
 // "Файл не похож на файл записей: неверный пароль или файл повреждён".
 std::string WrongKeyMessage();

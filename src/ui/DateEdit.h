@@ -45,7 +45,6 @@ class TDateEdit : public QLineEdit {
   // field (written by another system, say) is shown and kept as it is, so
   // saving the record again loses nothing; choosing a date restores the mask.
   void SetStoredText(const QString& text);
-  const DateFieldLayout& Layout() const { return FLayout; }
 
   // The picture button: date selection for this field.
   QAction* PictureButton() const { return FButton; }

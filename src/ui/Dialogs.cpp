@@ -59,14 +59,11 @@ QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   dialog.setAcceptMode(mode);
   dialog.setNameFilters(filter.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(defaultSuffix);
-  if (mode == QFileDialog::AcceptSave) {
-    // The save dialog does not ask before replacing a file.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    // A name that does not exist is accepted; the load then reports it.
-    dialog.setFileMode(QFileDialog::AnyFile);
-  }
+  // Any name is accepted: the open dialog takes a file that does not exist
+  // (the load then reports it), the save dialog does not ask before
+  // replacing a file.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!preset.isEmpty()) dialog.selectFile(preset);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();

@@ -1,11 +1,22 @@
 #include "ui/FormUtil.h"
 
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
+#include "ui/Hints.h"
 #include "ui/Metrics.h"
 
 namespace zlv::ui {
+
+QPushButton* FlatButton(QWidget* parent, const QString& caption, const QString& hint) {
+  auto* button = new QPushButton(caption, parent);
+  button->setFlat(true);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::NoFocus);
+  SetHint(button, hint);
+  return button;
+}
 
 void CentreOnScreen(QWidget* window) {
   const QScreen* screen = window->screen();

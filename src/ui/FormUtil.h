@@ -1,13 +1,20 @@
-// Placement shared by the program's dialogs.
+// Placement and parts shared by the program's dialogs.
 #pragma once
 
 #include <initializer_list>
 #include <utility>
 
 class QObject;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace zlv::ui {
+
+// A flat push button with a hint ("tooltip|status text"). Like every flat
+// button it takes no focus (it is reached by its access key) and never
+// becomes the default button.
+QPushButton* FlatButton(QWidget* parent, const QString& caption, const QString& hint);
 
 // Moves a window (sized already) to the middle of its screen.
 void CentreOnScreen(QWidget* window);

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "core/Cp1251.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/KeySettings.h"
@@ -281,8 +282,7 @@ std::string TfmMain::PathText(const QString& path) {
   const QString bad = FirstCharOutsideCp(path);
   if (bad.isEmpty()) return ToCp(path);
   // The path itself cannot be shown in a Windows-1251 message: name the code.
-  const QString code =
-      QStringLiteral("U+%1").arg(bad.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
+  const QString code = FromCp(CodePointText(bad.toUcs4().value(0)));
   throw zlv::Error(ToCp(QStringLiteral("Имя файла или папки содержит знак %1, которого нет в "
                                        "кодировке Windows-1251, и программа не может работать с "
                                        "таким файлом. Выберите другое имя или другую папку")
@@ -328,11 +328,7 @@ bool TfmMain::FormCloseQuery() {
   return RunCommand(this, [this] {
     Dialogs::Information(this, QStringLiteral("Текущий файл не сохранен."));
     FSaveDialogName = FromCp(MyUnit.CurrentFileName);
-    const QString path = Dialogs::SaveFileName(this, SaveFilter, DefaultSuffix, FSaveDialogName);
-    if (!path.isEmpty()) {
-      FSaveDialogName = path;
-      SaveRecordFile(FStore, PathText(path), true);
-    }
+    if (const auto path = RunSaveDialog()) SaveRecordFile(FStore, *path, true);
     MyUnit.Modified = false;
   });
 }
@@ -382,10 +378,9 @@ void TfmMain::FileSaveCmdExecute() {
 
 void TfmMain::FileSaveAsCmdExecute() {
   RunCommand(this, [this] {
-    const QString path = Dialogs::SaveFileName(this, SaveFilter, DefaultSuffix, FSaveDialogName);
-    if (path.isEmpty()) return;
-    FSaveDialogName = path;
-    MyUnit.CurrentFileName = PathText(path);
+    const auto path = RunSaveDialog();
+    if (!path) return;
+    MyUnit.CurrentFileName = *path;
     SaveRecordFile(FStore, MyUnit.CurrentFileName, true);
     MyUnit.Modified = false;
   });

@@ -21,6 +21,7 @@
 #include <array>
 
 #include "crypt/Random.h"
+#include "core/Cp1251.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/FormUtil.h"
@@ -55,16 +56,6 @@ QToolButton* PictureButton(QWidget* parent, const QIcon& icon, const QString& hi
   button->setIcon(icon);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
-  SetHint(button, hint);
-  return button;
-}
-
-// A flat push button that neither is nor becomes the default button.
-QPushButton* FlatButton(QWidget* parent, const QString& caption, const QString& hint) {
-  auto* button = new QPushButton(caption, parent);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  button->setFocusPolicy(Qt::NoFocus);  // reached by its access key
   SetHint(button, hint);
   return button;
 }
@@ -409,9 +400,9 @@ std::optional<std::vector<std::string>> TfmRecordEdit::RecordFields() {
     const QString bad = FirstCharOutsideCp(box.Text);
     if (!bad.isEmpty()) {
       Dialogs::Information(
-          this, QStringLiteral("Поле «%1» содержит символ «%2» (U+%3), который нельзя "
+          this, QStringLiteral("Поле «%1» содержит символ «%2» (%3), который нельзя "
                                "сохранить в файле записей. Уберите его из поля.")
-                    .arg(box.Caption, bad, QString::number(bad.toUcs4().value(0), 16).toUpper()));
+                    .arg(box.Caption, bad, FromCp(CodePointText(bad.toUcs4().value(0)))));
       return std::nullopt;
     }
     std::string text = ToCp(box.Text);
@@ -467,7 +458,7 @@ void TfmRecordEdit::showEvent(QShowEvent* event) {
 }
 
 void TfmRecordEdit::keyPressEvent(QKeyEvent* event) {
-  // Esc does not close the dialog (there is no cancel button).
+  // Esc does not close the dialog: neither button is its cancel button.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
     return;

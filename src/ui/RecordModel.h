@@ -27,7 +27,6 @@ class TRecordModel : public QAbstractTableModel {
 
   // Passwords show as a mask unless this is on.
   void SetShowPasswords(bool show);
-  bool ShowPasswords() const { return FShowPasswords; }
 
   // Changes go through the model so the view follows.
   void AppendRecord(PasswordRecord record);

@@ -27,14 +27,6 @@
 namespace zlv::ui {
 namespace {
 
-QPushButton* FlatButton(const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setFlat(true);
-  button->setFocusPolicy(Qt::NoFocus);  // the flat buttons take no focus
-  SetHint(button, hint);
-  return button;
-}
-
 // The password as the core takes it. Unlike other texts, a character the
 // code page lacks is not named in the message: it is part of a secret.
 std::string PasswordText(const QString& password) {
@@ -79,14 +71,13 @@ TfmUserPwd::TfmUserPwd(TRecordStore& store, QWidget* parent)
   lbName->setBuddy(cbUserName);
   lbPwd->setBuddy(edPwd);
 
-  btEnter = FlatButton(QStringLiteral("&Вход"), QStringLiteral("Войти в систему"), panel);
+  btEnter = FlatButton(panel, QStringLiteral("&Вход"), QStringLiteral("Войти в систему"));
   btEnter->setObjectName(QStringLiteral("btEnter"));
-  btNewUser = FlatButton(QStringLiteral("Новый пользователь"),
-                         QStringLiteral("Создать нового пользователя"), panel);
+  btNewUser = FlatButton(panel, QStringLiteral("Новый пользователь"), QStringLiteral("Создать нового пользователя"));
   btNewUser->setObjectName(QStringLiteral("btNewUser"));
-  btExit = FlatButton(QStringLiteral("В&ыход"), QStringLiteral("Выйти из программы"), panel);
+  btExit = FlatButton(panel, QStringLiteral("В&ыход"), QStringLiteral("Выйти из программы"));
   btExit->setObjectName(QStringLiteral("btExit"));
-  btAbout = FlatButton(QStringLiteral("&О Программе"), QStringLiteral("О программе"), panel);
+  btAbout = FlatButton(panel, QStringLiteral("&О Программе"), QStringLiteral("О программе"));
   btAbout->setObjectName(QStringLiteral("btAbout"));
 
   auto* fields = new QVBoxLayout(panel);
@@ -132,7 +123,6 @@ TfmUserPwd::TfmUserPwd(TRecordStore& store, QWidget* parent)
   CentreOnScreen(this);
 }
 
-QString TfmUserPwd::UserName() const { return cbUserName->text(); }
 
 void TfmUserPwd::btEnterClick() {
   RunCommand(this, [this] {

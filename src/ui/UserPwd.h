@@ -22,8 +22,6 @@ class TfmUserPwd : public QWidget {
 
   // The window's own cipher instance, used only to verify a password.
   TCryptLib& CryptLib() { return FCryptLib; }
-  // The text of the name box (kept after the login).
-  QString UserName() const;
 
  signals:
   // A login or user creation succeeded: the store's list may have changed.
