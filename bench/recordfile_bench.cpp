@@ -1,5 +1,5 @@
 // Saving and loading a record file of 100,000 records (about 10 MB of plain
-// text): time, and peak memory measured in a forked child.
+// text): wall-clock time, and peak memory measured in a forked child.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -142,10 +142,10 @@ void BM_ParseRecordText(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildRecordText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseRecordText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildRecordText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseRecordText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zlv::bench

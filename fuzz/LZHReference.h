@@ -52,10 +52,14 @@ class ReferenceLZH {
     for (auto& x : parent_) x = NIL;
     for (std::uint32_t i = N + 1; i <= N + 256; ++i) right_[i] = NIL;
     matchPosition_ = matchLength_ = 0;
+    endRequests_ = 0;
     Bytes out;
     std::size_t pos = 0;
     auto get = [&](std::uint8_t& c) {
-      if (pos == in.size()) return false;
+      if (pos == in.size()) {
+        ++endRequests_;
+        return false;
+      }
       c = in[pos++];
       return true;
     };
@@ -103,6 +107,11 @@ class ReferenceLZH {
     if (groupLength > 1) out.insert(out.end(), group, group + groupLength);
     return out;
   }
+
+  // How often the last Encode asked for a byte after the end of its input:
+  // the codec calls its read operation for each such request, the first one
+  // included.
+  std::size_t EndRequests() const { return endRequests_; }
 
  private:
   static constexpr std::uint32_t N = 4096, F = 18, NIL = N;
@@ -219,6 +228,7 @@ class ReferenceLZH {
   std::uint8_t ring_[N + F - 1];
   std::uint32_t left_[N + 1], right_[N + 257], parent_[N + 1];
   std::uint32_t matchPosition_ = 0, matchLength_ = 0;
+  std::size_t endRequests_ = 0;
 };
 
 }  // namespace zlv::fuzz

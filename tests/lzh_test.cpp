@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LZHReference.h"
 #include "crypt/CryptLib.h"
 #include "lzh/LZH.h"
 
@@ -200,6 +201,55 @@ TEST_F(LZHTest, RoundTripsVariedData) {
   inputs.push_back(mixed);
   inputs.push_back(Repeat(0xFF, 100000));
   for (const auto& input : inputs) EXPECT_EQ(Decode(Encode(input)), input);
+}
+
+// Inputs of a chunk or more are coded by two threads, each with a share of
+// the search trees; the stream must still be the one the plain one-tree-at-a-
+// time coder writes, with the same read calls, however the reads are cut.
+TEST_F(LZHTest, LargeInputsGiveThePlainCodersStream) {
+  std::uint32_t x = 99;
+  auto next = [&x] {
+    x = x * 1103515245u + 12345u;
+    return x >> 16;
+  };
+  Bytes records;  // tab-separated lines that repeat in parts, as a record file does
+  while (records.size() < 700000) {
+    const std::string line = std::to_string(next() % 5000) + "\tuser" + std::to_string(next() % 300) + "\tpw" +
+                             std::to_string(next()) + "\thttps://site" + std::to_string(next() % 40) +
+                             ".example\t01.0" + std::to_string(1 + next() % 9) + ".2026\r\n";
+    records.insert(records.end(), line.begin(), line.end());
+  }
+  Bytes noise(300000);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(next());
+  Bytes staircase;  // long sorted runs: long searches, so splaying
+  for (int i = 0; i < 400000; ++i) staircase.push_back(static_cast<std::uint8_t>(i / 1500));
+  Bytes fewBytes;  // nearly all strings in two trees
+  for (int i = 0; i < 300000; ++i) fewBytes.push_back(next() % 7 == 0 ? 'b' : 'a');
+
+  const struct {
+    const char* name;
+    const Bytes& input;
+    std::uint32_t chunkLimit;
+  } cases[] = {
+      {"records", records, LZHChunkSize},
+      {"records read in odd pieces", records, 1000},
+      {"noise", noise, LZHChunkSize},
+      {"staircase", staircase, 77777},
+      {"one byte", Repeat('a', LZHChunkSize), LZHChunkSize},
+      {"two bytes", fewBytes, LZHChunkSize},
+  };
+  fuzz::ReferenceLZH reference;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodecRun run;
+    run.input = c.input;
+    run.chunkLimit = c.chunkLimit;
+    LZHEncode(run.Reader(), run.Writer());
+    EXPECT_EQ(run.output, reference.Encode(c.input));
+    const std::size_t chunks = (c.input.size() + c.chunkLimit - 1) / c.chunkLimit;
+    EXPECT_EQ(run.readResults.size(), chunks + reference.EndRequests());
+    EXPECT_EQ(Decode(run.output), c.input);
+  }
 }
 
 TEST_F(LZHTest, NothingHappensWhenNotReady) {

@@ -4,12 +4,25 @@
 // links are 16-bit to keep the whole work area in the first-level cache. The
 // two child links of a node sit side by side (Child[x][0] left, [1] right), so
 // a descent is Child[p][direction] without a branch.
+//
+// The encoder inserts every string into its tree whatever it then makes of
+// the matches, and the 256 trees never meet. So it reads its whole input
+// first, a large input's trees are split between two sets that find the
+// matches in two threads, and the greedy parse takes the matches in input
+// order and writes the items: the same stream as one thread would write.
 #include "lzh/LZH.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace zlv {
 namespace {
@@ -362,6 +375,283 @@ inline void PutGroup(Output& out, const std::uint8_t* group, std::uint32_t lengt
   }
 }
 
+// The whole input of an encode, in full chunks as the read operation
+// delivered it (no reallocation, no second copy).
+struct WholeInput {
+  std::vector<std::unique_ptr<std::uint8_t[]>> Chunks;
+  std::size_t Size = 0;
+
+  std::uint8_t At(std::size_t i) const { return Chunks[i / LZHChunkSize][i % LZHChunkSize]; }
+};
+
+// Reads everything the read operation delivers, up to its first 0. It may
+// deliver less than a chunk at a time; the bytes are packed into full chunks.
+WholeInput ReadWholeInput(const LZHReadFunc& read, std::uint8_t* buffer) {
+  WholeInput input;
+  for (;;) {
+    const std::uint32_t count = ReadChunk(read, buffer);
+    if (count == 0) return input;
+    for (std::uint32_t taken = 0; taken < count;) {
+      const std::size_t offset = input.Size % LZHChunkSize;
+      if (offset == 0) input.Chunks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(LZHChunkSize));
+      const auto part = static_cast<std::uint32_t>(std::min<std::size_t>(count - taken, LZHChunkSize - offset));
+      std::memcpy(input.Chunks.back().get() + offset, buffer + taken, part);
+      taken += part;
+      input.Size += part;
+    }
+  }
+}
+
+// The longest match found for the string at one input position: length in
+// the high half, window position in the low half.
+using MatchResult = std::uint32_t;
+
+// The matches of the last MatchRingSize positions, written by the tree sets
+// and read by the coder.
+constexpr std::size_t MatchBlock = 16384;
+constexpr std::size_t MatchRingSize = 4 * MatchBlock;
+// Each side must be able to run a block ahead of the other; more room lets the
+// two threads drift apart without waiting.
+static_assert(MatchRingSize >= 2 * MatchBlock);
+
+// A set of search trees: the trees of the leading bytes it owns, with its own
+// copy of the window. It takes every window step of the encoder (the oldest
+// string leaves, the next byte comes in) and inserts the strings whose trees
+// it owns, recording their matches.
+//
+// The trees never look at each other, and every string is inserted whatever
+// the coder makes of the matches, so two sets can each run on a share of the
+// trees, side by side, and still find exactly what one set of all the trees
+// finds.
+class TreeSet {
+ public:
+  TreeSet(WorkArea& work, const WholeInput& input, const std::array<std::uint8_t, 256>& owner,
+          std::uint8_t id, MatchResult* matches)
+      : w_(work), input_(input), owner_(owner), id_(id), matches_(matches) {
+    std::memset(&w_, 0, sizeof w_);
+    InitTree(w_);
+    const std::size_t first = std::min<std::size_t>(F, input.Size);
+    for (std::size_t i = 0; i < first; ++i) w_.Ring[StartPosition + i] = input.At(i);
+    if (input.Size == 0) return;
+    // The first strings are zeros followed by the first input bytes, so the
+    // data can match the zero-filled window.
+    if (Owns(0)) {
+      for (std::uint32_t i = 1; i <= F; ++i) InsertNode(w_, StartPosition - i, match_);
+    }
+    if (Owns(w_.Ring[StartPosition])) Insert(StartPosition, 0);
+  }
+
+  // Takes the window steps of the input positions up to end - 1. Everything
+  // the loop uses is held in locals so that it stays in registers.
+  void Run(std::size_t end) {
+    WorkArea& w = w_;
+    std::uint8_t* const ring = w.Ring;
+    const std::uint8_t* const owner = owner_.data();
+    const std::uint8_t id = id_;
+    MatchResult* const matches = matches_;
+    const std::unique_ptr<std::uint8_t[]>* const chunks = input_.Chunks.data();
+    const std::size_t size = input_.Size;
+    Match match = match_;
+    for (std::size_t t = next_; t < end; ++t) {
+      // Window position of the oldest string, whose place the byte F - 1
+      // positions ahead takes, and of the string at t.
+      const std::uint32_t s = static_cast<std::uint32_t>(t - 1) & (N - 1);
+      const std::uint32_t r = static_cast<std::uint32_t>(t + StartPosition) & (N - 1);
+      DeleteNode(w, s);  // nothing when the string is in another set's tree
+      if (const std::size_t next = t + F - 1; next < size) {
+        const std::uint8_t c = chunks[next / LZHChunkSize][next % LZHChunkSize];
+        ring[s] = c;
+        if (s < F - 1) ring[s + N] = c;
+      }
+      if (owner[ring[r]] == id) {
+        InsertNode(w, r, match);
+        matches[t % MatchRingSize] = match.Length << 16 | match.Position;
+      }
+    }
+    match_ = match;
+    next_ = std::max(next_, end);
+  }
+
+ private:
+  bool Owns(std::uint8_t leadingByte) const { return owner_[leadingByte] == id_; }
+
+  void Insert(std::uint32_t r, std::size_t t) {
+    InsertNode(w_, r, match_);
+    matches_[t % MatchRingSize] = match_.Length << 16 | match_.Position;
+  }
+
+  WorkArea& w_;
+  const WholeInput& input_;
+  const std::array<std::uint8_t, 256>& owner_;
+  const std::uint8_t id_;
+  MatchResult* const matches_;
+  std::size_t next_ = 1;  // the step of input position 0 is the start
+  Match match_;
+};
+
+// Turns the matches into items (a literal or a match for each position the
+// greedy parse reaches), groups of eight items and the output.
+class ItemCoder {
+ public:
+  ItemCoder(const WholeInput& input, const MatchResult* matches, Output& out)
+      : input_(input), matches_(matches), out_(out) {}
+
+  // Codes the items that start before limit; false once the input is done.
+  bool CodeUpTo(std::size_t limit) {
+    const std::size_t size = input_.Size;
+    while (p_ < limit) {
+      const MatchResult m = matches_[p_ % MatchRingSize];
+      // Near the end the string runs past the input: the match is cut.
+      std::uint32_t length = static_cast<std::uint32_t>(std::min<std::size_t>(m >> 16, size - p_));
+      if (length <= Threshold) {
+        length = 1;
+        group_[0] |= mask_;
+        group_[groupLength_++] = input_.At(p_);
+      } else {
+        const std::uint32_t position = m & 0xFFFF;
+        group_[groupLength_++] = static_cast<std::uint8_t>(position);
+        group_[groupLength_++] =
+            static_cast<std::uint8_t>(((position >> 4) & 0xF0) | (length - (Threshold + 1)));
+      }
+      mask_ = static_cast<std::uint8_t>(mask_ << 1);
+      if (mask_ == 0) {
+        PutGroup(out_, group_, groupLength_);
+        group_[0] = 0;
+        groupLength_ = 1;
+        mask_ = 1;
+      }
+      // Once the input has ended the encoder asks for one more byte per item,
+      // and every such request calls the read operation again.
+      if (p_ + F > size) ++lateReads_;
+      p_ += length;
+    }
+    return p_ < size;
+  }
+
+  std::size_t Next() const { return p_; }
+
+  // Writes the last group; returns how often the read operation is still due.
+  std::size_t Finish() {
+    if (groupLength_ > 1) PutGroup(out_, group_, groupLength_);
+    return lateReads_;
+  }
+
+ private:
+  const WholeInput& input_;
+  const MatchResult* const matches_;
+  Output& out_;
+  std::size_t p_ = 0;  // where the next item starts
+  std::size_t lateReads_ = 0;
+  std::uint8_t group_[MaxGroupBytes] = {};
+  std::uint32_t groupLength_ = 1;
+  std::uint8_t mask_ = 1;
+};
+
+// Inputs from this size up are encoded by two threads.
+constexpr std::size_t ParallelFrom = LZHChunkSize;
+
+// Splits the trees between two sets by how many strings each leading byte
+// starts: heaviest first, each to the set with fewer so far.
+std::array<std::uint8_t, 256> SplitTrees(const WholeInput& input) {
+  std::array<std::size_t, 256> count{};
+  for (std::size_t i = 0; i < input.Chunks.size(); ++i) {
+    const std::uint8_t* bytes = input.Chunks[i].get();
+    const std::size_t length = std::min<std::size_t>(LZHChunkSize, input.Size - i * LZHChunkSize);
+    for (std::size_t j = 0; j < length; j += 8) ++count[bytes[j]];  // a sample is enough
+  }
+  std::array<std::uint8_t, 256> order;
+  for (std::uint32_t b = 0; b < 256; ++b) order[b] = static_cast<std::uint8_t>(b);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return count[a] > count[b]; });
+  std::array<std::uint8_t, 256> owner{};
+  std::size_t load[2] = {0, 0};
+  for (const std::uint8_t b : order) {
+    const std::uint8_t lighter = load[1] < load[0] ? 1 : 0;
+    owner[b] = lighter;
+    load[lighter] += count[b];
+  }
+  return owner;
+}
+
+// One thread: one set of all the trees, block by block, each block coded as
+// soon as its matches are known.
+void EncodeInOneThread(const WholeInput& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
+  const std::array<std::uint8_t, 256> owner{};
+  TreeSet trees(work, input, owner, 0, matches);
+  for (std::size_t end = 0; end < input.Size;) {
+    end = std::min(end + MatchBlock, input.Size);
+    trees.Run(end);
+    coder.CodeUpTo(end);
+  }
+}
+
+// Two threads: this one runs one set and the coder, a helper the other set.
+// The helper runs at most the match ring ahead of the coder. False, with
+// nothing done, when the helper cannot be started.
+bool EncodeInTwoThreads(const WholeInput& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
+  const std::size_t size = input.Size;
+  const std::array<std::uint8_t, 256> owner = SplitTrees(input);
+  auto helperWork = std::make_unique<WorkArea>();
+  TreeSet mine(work, input, owner, 0, matches);
+  TreeSet theirs(*helperWork, input, owner, 1, matches);
+
+  // Positions done by the helper, and positions the coder has finished with;
+  // each on its own cache line.
+  struct alignas(64) Counter {
+    std::atomic<std::size_t> Value{0};
+  };
+  Counter helperDone, coded;
+  std::atomic<bool> stop{false};
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      for (std::size_t end = 0; end < size && !stop.load(std::memory_order_relaxed);) {
+        end = std::min(end + MatchBlock, size);
+        // The ring slots up to end must hold nothing the coder still needs.
+        for (std::size_t c; end - std::min(end, MatchRingSize) > (c = coded.Value.load(std::memory_order_acquire));) {
+          coded.Value.wait(c);
+        }
+        theirs.Run(end);
+        helperDone.Value.store(end, std::memory_order_release);
+        helperDone.Value.notify_one();
+      }
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  // Also when the write operation throws: the helper stops and is joined.
+  struct JoinHelper {
+    std::thread& Helper;
+    std::atomic<bool>& Stop;
+    std::atomic<std::size_t>& Coded;
+    ~JoinHelper() {
+      Stop = true;
+      Coded.store(SIZE_MAX, std::memory_order_release);
+      Coded.notify_one();
+      Helper.join();
+    }
+  } joinHelper{helper, stop, coded.Value};
+
+  std::size_t mineDone = 0;
+  while (coder.Next() < size) {
+    if (mineDone < size && mineDone + MatchBlock <= coder.Next() + MatchRingSize) {
+      mineDone = std::min(mineDone + MatchBlock, size);
+      mine.Run(mineDone);
+    } else {
+      // Waiting for the helper.
+      for (std::size_t d; (d = helperDone.Value.load(std::memory_order_acquire)) <= coder.Next();) {
+        helperDone.Value.wait(d);
+      }
+    }
+    const std::size_t ready = std::min(mineDone, helperDone.Value.load(std::memory_order_acquire));
+    if (ready > coder.Next()) {
+      coder.CodeUpTo(ready);
+      coded.Value.store(coder.Next(), std::memory_order_release);
+      coded.Value.notify_one();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LZHInit() {
@@ -389,69 +679,15 @@ void LZHDone() {
 
 void LZHEncode(const LZHReadFunc& read, const LZHWriteFunc& write) {
   if (!codec.Ready) return;
-  Input in{read, codec.InBuf};
+  const WholeInput input = ReadWholeInput(read, codec.InBuf);
   Output out{write, codec.OutBuf()};
-  WorkArea& w = *codec.Work;
-  std::uint8_t* const ring = w.Ring;
-  std::memset(&w, 0, sizeof w);
-  Match match;
-  InitTree(w);
-
-  std::uint8_t group[MaxGroupBytes] = {};
-  std::uint32_t groupLength = 1;
-  std::uint8_t mask = 1;
-  std::uint32_t s = 0;
-  std::uint32_t r = StartPosition;
-
-  std::uint32_t len = 0;
-  std::uint8_t c;
-  while (len < F && in.Get(c)) ring[r + len++] = c;
-  if (len == 0) {
-    out.Flush();
-    return;
+  std::vector<MatchResult> matches(MatchRingSize);
+  ItemCoder coder(input, matches.data(), out);
+  if (input.Size < ParallelFrom || !EncodeInTwoThreads(input, *codec.Work, matches.data(), coder)) {
+    EncodeInOneThread(input, *codec.Work, matches.data(), coder);
   }
-  // The first strings are zeros followed by the first input bytes, so the
-  // data can match the zero-filled window.
-  for (std::uint32_t i = 1; i <= F; ++i) InsertNode(w, r - i, match);
-  InsertNode(w, r, match);
-
-  do {
-    std::uint32_t length = std::min(match.Length, len);
-    if (length <= Threshold) {
-      length = 1;
-      group[0] |= mask;
-      group[groupLength++] = ring[r];
-    } else {
-      group[groupLength++] = static_cast<std::uint8_t>(match.Position);
-      group[groupLength++] =
-          static_cast<std::uint8_t>(((match.Position >> 4) & 0xF0) | (length - (Threshold + 1)));
-    }
-    mask = static_cast<std::uint8_t>(mask << 1);
-    if (mask == 0) {
-      PutGroup(out, group, groupLength);
-      group[0] = 0;
-      groupLength = 1;
-      mask = 1;
-    }
-    std::uint32_t i = 0;
-    for (; i < length && in.Get(c); ++i) {
-      DeleteNode(w, s);
-      ring[s] = c;
-      if (s < F - 1) ring[s + N] = c;
-      s = (s + 1) & (N - 1);
-      r = (r + 1) & (N - 1);
-      InsertNode(w, r, match);
-    }
-    // The input has ended: the look-ahead shrinks.
-    for (; i < length; ++i) {
-      DeleteNode(w, s);
-      s = (s + 1) & (N - 1);
-      r = (r + 1) & (N - 1);
-      if (--len != 0) InsertNode(w, r, match);
-    }
-  } while (len > 0);
-
-  if (groupLength > 1) PutGroup(out, group, groupLength);
+  const std::size_t lateReads = coder.Finish();
+  for (std::size_t i = 0; i < lateReads; ++i) ReadChunk(read, codec.InBuf);
   out.Flush();
 }
 
