@@ -6,10 +6,10 @@
 // a descent is Child[p][direction] without a branch.
 //
 // The encoder inserts every string into its tree whatever it then makes of
-// the matches, and the 256 trees never meet. So it reads its whole input
-// first, a large input's trees are split between two sets that find the
-// matches in two threads, and the greedy parse takes the matches in input
-// order and writes the items: the same stream as one thread would write.
+// the matches, and the 256 trees never meet. So a large input's trees are
+// split between two sets that find the matches in two threads, and the greedy
+// parse takes the matches in input order and writes the items: the same
+// stream as one thread would write.
 #include "lzh/LZH.h"
 
 #include <algorithm>
@@ -375,32 +375,79 @@ inline void PutGroup(Output& out, const std::uint8_t* group, std::uint32_t lengt
   }
 }
 
-// The whole input of an encode, in full chunks as the read operation
-// delivered it (no reallocation, no second copy).
-struct WholeInput {
-  std::vector<std::unique_ptr<std::uint8_t[]>> Chunks;
-  std::size_t Size = 0;
+// The input of an encode, as far as it has been read: the last few chunks of
+// it, in slots that are reused once every reader has passed them. Only the
+// caller's thread reads; the other threads see how much is in.
+class InputWindow {
+ public:
+  static constexpr std::size_t Slots = 4;
 
-  std::uint8_t At(std::size_t i) const { return Chunks[i / LZHChunkSize][i % LZHChunkSize]; }
-};
-
-// Reads everything the read operation delivers, up to its first 0. It may
-// deliver less than a chunk at a time; the bytes are packed into full chunks.
-WholeInput ReadWholeInput(const LZHReadFunc& read, std::uint8_t* buffer) {
-  WholeInput input;
-  for (;;) {
-    const std::uint32_t count = ReadChunk(read, buffer);
-    if (count == 0) return input;
-    for (std::uint32_t taken = 0; taken < count;) {
-      const std::size_t offset = input.Size % LZHChunkSize;
-      if (offset == 0) input.Chunks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(LZHChunkSize));
-      const auto part = static_cast<std::uint32_t>(std::min<std::size_t>(count - taken, LZHChunkSize - offset));
-      std::memcpy(input.Chunks.back().get() + offset, buffer + taken, part);
-      taken += part;
-      input.Size += part;
-    }
+  InputWindow(const LZHReadFunc& read, std::uint8_t* buffer) : read_(read), buffer_(buffer) {
+    for (auto& slot : slots_) slot = std::make_unique_for_overwrite<std::uint8_t[]>(LZHChunkSize);
   }
-}
+
+  // Reads until at least want bytes are in or the input has ended; bytes from
+  // keepFrom on are still needed and are not overwritten, so it may stop
+  // short. The read operation is called as the codec's protocol says: once per
+  // chunk it delivers, up to and including the first 0.
+  void ReadUpTo(std::size_t want, std::size_t keepFrom) {
+    const std::size_t before = in_.load(std::memory_order_relaxed);
+    std::size_t in = before;
+    const std::size_t room = keepFrom - keepFrom % LZHChunkSize + Slots * LZHChunkSize;
+    while (!ended_.load(std::memory_order_relaxed) && in < want && in < room) {
+      if (pendingCount_ == 0) {
+        pendingCount_ = ReadChunk(read_, buffer_);
+        pendingFrom_ = 0;
+        if (pendingCount_ == 0) {
+          ended_.store(true, std::memory_order_release);
+          break;
+        }
+      }
+      // The read operation may deliver less than a chunk; its bytes are packed.
+      const std::size_t part = std::min<std::size_t>({pendingCount_, LZHChunkSize - in % LZHChunkSize, room - in});
+      std::memcpy(Slot(in) + in % LZHChunkSize, buffer_ + pendingFrom_, part);
+      pendingFrom_ += static_cast<std::uint32_t>(part);
+      pendingCount_ -= static_cast<std::uint32_t>(part);
+      in += part;
+      in_.store(in, std::memory_order_release);
+    }
+    if (in != before || ended_.load(std::memory_order_relaxed)) Wake();
+  }
+
+  // Lets the threads that wait for input look again.
+  void Wake() {
+    changes_.fetch_add(1, std::memory_order_release);
+    changes_.notify_all();
+  }
+  std::uint32_t Changes() const { return changes_.load(std::memory_order_acquire); }
+  void WaitForChange(std::uint32_t seen) const { changes_.wait(seen, std::memory_order_acquire); }
+
+  // Bytes read so far, and whether that is all of them.
+  std::size_t In() const { return in_.load(std::memory_order_acquire); }
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  // The input's size once it has ended, else more than any position.
+  std::size_t SizeBound() const { return Ended() ? In() : SIZE_MAX; }
+  // Input positions below this have their string's last byte in.
+  std::size_t Ready() const {
+    const bool ended = Ended();
+    const std::size_t in = In();
+    return ended ? in : in - std::min<std::size_t>(in, F - 1);
+  }
+
+  std::uint8_t At(std::size_t i) const { return Slot(i)[i % LZHChunkSize]; }
+  const std::uint8_t* Slot(std::size_t i) const { return slots_[i / LZHChunkSize % Slots].get(); }
+  std::uint8_t* Slot(std::size_t i) { return slots_[i / LZHChunkSize % Slots].get(); }
+
+ private:
+  const LZHReadFunc& read_;
+  std::uint8_t* const buffer_;
+  std::uint32_t pendingFrom_ = 0;  // bytes of the last read not yet in a slot
+  std::uint32_t pendingCount_ = 0;
+  std::unique_ptr<std::uint8_t[]> slots_[Slots];
+  std::atomic<std::size_t> in_{0};
+  std::atomic<bool> ended_{false};
+  std::atomic<std::uint32_t> changes_{0};
+};
 
 // The longest match found for the string at one input position: length in
 // the high half, window position in the low half.
@@ -413,6 +460,8 @@ constexpr std::size_t MatchRingSize = 4 * MatchBlock;
 // Each side must be able to run a block ahead of the other; more room lets the
 // two threads drift apart without waiting.
 static_assert(MatchRingSize >= 2 * MatchBlock);
+// Readers never fall further behind the newest byte than the input slots hold.
+static_assert(MatchRingSize + 2 * MatchBlock + F < (InputWindow::Slots - 1) * LZHChunkSize);
 
 // A set of search trees: the trees of the leading bytes it owns, with its own
 // copy of the window. It takes every window step of the encoder (the oldest
@@ -425,32 +474,35 @@ static_assert(MatchRingSize >= 2 * MatchBlock);
 // finds.
 class TreeSet {
  public:
-  TreeSet(WorkArea& work, const WholeInput& input, const std::array<std::uint8_t, 256>& owner,
+  TreeSet(WorkArea& work, const InputWindow& input, const std::array<std::uint8_t, 256>& owner,
           std::uint8_t id, MatchResult* matches)
       : w_(work), input_(input), owner_(owner), id_(id), matches_(matches) {
     std::memset(&w_, 0, sizeof w_);
     InitTree(w_);
-    const std::size_t first = std::min<std::size_t>(F, input.Size);
+    const std::size_t first = std::min<std::size_t>(F, input.In());
     for (std::size_t i = 0; i < first; ++i) w_.Ring[StartPosition + i] = input.At(i);
-    if (input.Size == 0) return;
+    if (first == 0) return;
     // The first strings are zeros followed by the first input bytes, so the
     // data can match the zero-filled window.
-    if (Owns(0)) {
+    if (owner_[0] == id_) {
       for (std::uint32_t i = 1; i <= F; ++i) InsertNode(w_, StartPosition - i, match_);
     }
-    if (Owns(w_.Ring[StartPosition])) Insert(StartPosition, 0);
+    if (owner_[w_.Ring[StartPosition]] == id_) {
+      InsertNode(w_, StartPosition, match_);
+      matches_[0] = match_.Length << 16 | match_.Position;
+    }
   }
 
-  // Takes the window steps of the input positions up to end - 1. Everything
-  // the loop uses is held in locals so that it stays in registers.
-  void Run(std::size_t end) {
+  // Takes the window steps of the input positions up to end - 1; the input
+  // has size bytes, or more. Everything the loop uses is held in locals so
+  // that it stays in registers.
+  void Run(std::size_t end, std::size_t size) {
     WorkArea& w = w_;
     std::uint8_t* const ring = w.Ring;
     const std::uint8_t* const owner = owner_.data();
     const std::uint8_t id = id_;
     MatchResult* const matches = matches_;
-    const std::unique_ptr<std::uint8_t[]>* const chunks = input_.Chunks.data();
-    const std::size_t size = input_.Size;
+    const InputWindow& input = input_;
     Match match = match_;
     for (std::size_t t = next_; t < end; ++t) {
       // Window position of the oldest string, whose place the byte F - 1
@@ -458,8 +510,8 @@ class TreeSet {
       const std::uint32_t s = static_cast<std::uint32_t>(t - 1) & (N - 1);
       const std::uint32_t r = static_cast<std::uint32_t>(t + StartPosition) & (N - 1);
       DeleteNode(w, s);  // nothing when the string is in another set's tree
-      if (const std::size_t next = t + F - 1; next < size) {
-        const std::uint8_t c = chunks[next / LZHChunkSize][next % LZHChunkSize];
+      if (const std::size_t ahead = t + F - 1; ahead < size) {
+        const std::uint8_t c = input.At(ahead);
         ring[s] = c;
         if (s < F - 1) ring[s + N] = c;
       }
@@ -473,15 +525,8 @@ class TreeSet {
   }
 
  private:
-  bool Owns(std::uint8_t leadingByte) const { return owner_[leadingByte] == id_; }
-
-  void Insert(std::uint32_t r, std::size_t t) {
-    InsertNode(w_, r, match_);
-    matches_[t % MatchRingSize] = match_.Length << 16 | match_.Position;
-  }
-
   WorkArea& w_;
-  const WholeInput& input_;
+  const InputWindow& input_;
   const std::array<std::uint8_t, 256>& owner_;
   const std::uint8_t id_;
   MatchResult* const matches_;
@@ -493,12 +538,12 @@ class TreeSet {
 // greedy parse reaches), groups of eight items and the output.
 class ItemCoder {
  public:
-  ItemCoder(const WholeInput& input, const MatchResult* matches, Output& out)
+  ItemCoder(const InputWindow& input, const MatchResult* matches, Output& out)
       : input_(input), matches_(matches), out_(out) {}
 
-  // Codes the items that start before limit; false once the input is done.
-  bool CodeUpTo(std::size_t limit) {
-    const std::size_t size = input_.Size;
+  // Codes the items that start before limit; the input has size bytes, or
+  // more.
+  void CodeUpTo(std::size_t limit, std::size_t size) {
     while (p_ < limit) {
       const MatchResult m = matches_[p_ % MatchRingSize];
       // Near the end the string runs past the input: the match is cut.
@@ -525,7 +570,6 @@ class ItemCoder {
       if (p_ + F > size) ++lateReads_;
       p_ += length;
     }
-    return p_ < size;
   }
 
   std::size_t Next() const { return p_; }
@@ -537,7 +581,7 @@ class ItemCoder {
   }
 
  private:
-  const WholeInput& input_;
+  const InputWindow& input_;
   const MatchResult* const matches_;
   Output& out_;
   std::size_t p_ = 0;  // where the next item starts
@@ -547,18 +591,14 @@ class ItemCoder {
   std::uint8_t mask_ = 1;
 };
 
-// Inputs from this size up are encoded by two threads.
-constexpr std::size_t ParallelFrom = LZHChunkSize;
-
 // Splits the trees between two sets by how many strings each leading byte
-// starts: heaviest first, each to the set with fewer so far.
-std::array<std::uint8_t, 256> SplitTrees(const WholeInput& input) {
+// starts in the first chunk: heaviest first, each to the set with fewer so
+// far.
+std::array<std::uint8_t, 256> SplitTrees(const InputWindow& input) {
   std::array<std::size_t, 256> count{};
-  for (std::size_t i = 0; i < input.Chunks.size(); ++i) {
-    const std::uint8_t* bytes = input.Chunks[i].get();
-    const std::size_t length = std::min<std::size_t>(LZHChunkSize, input.Size - i * LZHChunkSize);
-    for (std::size_t j = 0; j < length; j += 8) ++count[bytes[j]];  // a sample is enough
-  }
+  const std::uint8_t* bytes = input.Slot(0);
+  const std::size_t length = std::min<std::size_t>(LZHChunkSize, input.In());
+  for (std::size_t j = 0; j < length; j += 8) ++count[bytes[j]];  // a sample is enough
   std::array<std::uint8_t, 256> order;
   for (std::uint32_t b = 0; b < 256; ++b) order[b] = static_cast<std::uint8_t>(b);
   std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return count[a] > count[b]; });
@@ -572,23 +612,26 @@ std::array<std::uint8_t, 256> SplitTrees(const WholeInput& input) {
   return owner;
 }
 
+// Inputs of at least a chunk are encoded by two threads.
+constexpr std::size_t ParallelFrom = LZHChunkSize;
+
 // One thread: one set of all the trees, block by block, each block coded as
 // soon as its matches are known.
-void EncodeInOneThread(const WholeInput& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
+void EncodeInOneThread(InputWindow& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
   const std::array<std::uint8_t, 256> owner{};
   TreeSet trees(work, input, owner, 0, matches);
-  for (std::size_t end = 0; end < input.Size;) {
-    end = std::min(end + MatchBlock, input.Size);
-    trees.Run(end);
-    coder.CodeUpTo(end);
+  for (std::size_t done = 0; !(input.Ended() && done >= input.In());) {
+    input.ReadUpTo(done + MatchBlock + F, coder.Next());
+    done = std::min(done + MatchBlock, input.Ready());
+    trees.Run(done, input.SizeBound());
+    coder.CodeUpTo(done, input.SizeBound());
   }
 }
 
-// Two threads: this one runs one set and the coder, a helper the other set.
-// The helper runs at most the match ring ahead of the coder. False, with
-// nothing done, when the helper cannot be started.
-bool EncodeInTwoThreads(const WholeInput& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
-  const std::size_t size = input.Size;
+// Two threads: this one reads, runs one set and the coder; a helper runs the
+// other set. Each set runs at most the match ring ahead of the coder. False,
+// with nothing done, when the helper cannot be started.
+bool EncodeInTwoThreads(InputWindow& input, WorkArea& work, MatchResult* matches, ItemCoder& coder) {
   const std::array<std::uint8_t, 256> owner = SplitTrees(input);
   auto helperWork = std::make_unique<WorkArea>();
   TreeSet mine(work, input, owner, 0, matches);
@@ -604,14 +647,25 @@ bool EncodeInTwoThreads(const WholeInput& input, WorkArea& work, MatchResult* ma
   std::thread helper;
   try {
     helper = std::thread([&] {
-      for (std::size_t end = 0; end < size && !stop.load(std::memory_order_relaxed);) {
-        end = std::min(end + MatchBlock, size);
-        // The ring slots up to end must hold nothing the coder still needs.
-        for (std::size_t c; end - std::min(end, MatchRingSize) > (c = coded.Value.load(std::memory_order_acquire));) {
-          coded.Value.wait(c);
+      std::size_t done = 0;
+      while (!stop.load(std::memory_order_relaxed)) {
+        const std::uint32_t seen = input.Changes();
+        const bool ended = input.Ended();
+        const std::size_t ready = input.Ready();
+        if (ended && done >= ready) break;
+        if (ready <= done) {
+          input.WaitForChange(seen);  // the next bytes
+          continue;
         }
-        theirs.Run(end);
-        helperDone.Value.store(end, std::memory_order_release);
+        const std::size_t end = std::min(done + MatchBlock, ready);
+        // The ring slots up to end must hold nothing the coder still needs.
+        if (const std::size_t c = coded.Value.load(std::memory_order_acquire); end > c + MatchRingSize) {
+          coded.Value.wait(c);
+          continue;
+        }
+        theirs.Run(end, input.SizeBound());
+        done = end;
+        helperDone.Value.store(done, std::memory_order_release);
         helperDone.Value.notify_one();
       }
     });
@@ -623,28 +677,31 @@ bool EncodeInTwoThreads(const WholeInput& input, WorkArea& work, MatchResult* ma
     std::thread& Helper;
     std::atomic<bool>& Stop;
     std::atomic<std::size_t>& Coded;
+    InputWindow& Input;
     ~JoinHelper() {
       Stop = true;
-      Coded.store(SIZE_MAX, std::memory_order_release);
+      Coded.store(SIZE_MAX / 2, std::memory_order_release);
       Coded.notify_one();
+      Input.Wake();  // in case the helper waits for input
       Helper.join();
     }
-  } joinHelper{helper, stop, coded.Value};
+  } joinHelper{helper, stop, coded.Value, input};
 
   std::size_t mineDone = 0;
-  while (coder.Next() < size) {
-    if (mineDone < size && mineDone + MatchBlock <= coder.Next() + MatchRingSize) {
-      mineDone = std::min(mineDone + MatchBlock, size);
-      mine.Run(mineDone);
-    } else {
-      // Waiting for the helper.
-      for (std::size_t d; (d = helperDone.Value.load(std::memory_order_acquire)) <= coder.Next();) {
-        helperDone.Value.wait(d);
-      }
+  while (!(input.Ended() && coder.Next() >= input.In())) {
+    const std::size_t theirsDone = helperDone.Value.load(std::memory_order_acquire);
+    input.ReadUpTo(std::max(mineDone, theirsDone) + MatchBlock + F,
+                   std::min({mineDone, theirsDone, coder.Next()}));
+    const std::size_t ready = input.Ready();
+    if (mineDone < ready && mineDone + MatchBlock <= coder.Next() + MatchRingSize) {
+      mineDone = std::min(mineDone + MatchBlock, ready);
+      mine.Run(mineDone, input.SizeBound());
+    } else if (std::min(mineDone, theirsDone) <= coder.Next()) {
+      helperDone.Value.wait(theirsDone);  // the helper's next block
     }
-    const std::size_t ready = std::min(mineDone, helperDone.Value.load(std::memory_order_acquire));
-    if (ready > coder.Next()) {
-      coder.CodeUpTo(ready);
+    const std::size_t codable = std::min(mineDone, helperDone.Value.load(std::memory_order_acquire));
+    if (codable > coder.Next()) {
+      coder.CodeUpTo(codable, input.SizeBound());
       coded.Value.store(coder.Next(), std::memory_order_release);
       coded.Value.notify_one();
     }
@@ -679,11 +736,12 @@ void LZHDone() {
 
 void LZHEncode(const LZHReadFunc& read, const LZHWriteFunc& write) {
   if (!codec.Ready) return;
-  const WholeInput input = ReadWholeInput(read, codec.InBuf);
+  InputWindow input(read, codec.InBuf);
+  input.ReadUpTo(ParallelFrom, 0);
   Output out{write, codec.OutBuf()};
   std::vector<MatchResult> matches(MatchRingSize);
   ItemCoder coder(input, matches.data(), out);
-  if (input.Size < ParallelFrom || !EncodeInTwoThreads(input, *codec.Work, matches.data(), coder)) {
+  if (input.In() < ParallelFrom || !EncodeInTwoThreads(input, *codec.Work, matches.data(), coder)) {
     EncodeInOneThread(input, *codec.Work, matches.data(), coder);
   }
   const std::size_t lateReads = coder.Finish();

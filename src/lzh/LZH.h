@@ -4,9 +4,9 @@
 // eight items per flag byte, one search tree per leading byte with splaying
 // after long searches. Input and output move through two 262144-byte buffers
 // and a pair of caller-supplied operations. The codec state is process-wide:
-// one LZHEncode or LZHDecode runs at a time. LZHEncode holds its whole input
-// in memory and codes a large one with a second thread of its own; the read
-// and write operations are only ever called from the caller's thread.
+// one LZHEncode or LZHDecode runs at a time. LZHEncode codes a large input
+// with a second thread of its own; the read and write operations are only
+// ever called from the caller's thread.
 #pragma once
 
 #include <cstdint>
