@@ -213,7 +213,7 @@ TEST_F(LZHTest, LargeInputsGiveThePlainCodersStream) {
     return x >> 16;
   };
   Bytes records;  // tab-separated lines that repeat in parts, as a record file does
-  while (records.size() < 700000) {
+  while (records.size() < 1300000) {  // five chunks: the input slots are reused
     const std::string line = std::to_string(next() % 5000) + "\tuser" + std::to_string(next() % 300) + "\tpw" +
                              std::to_string(next()) + "\thttps://site" + std::to_string(next() % 40) +
                              ".example\t01.0" + std::to_string(1 + next() % 9) + ".2026\r\n";
