@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,33 @@ TEST_F(LZHTest, LargeInputsGiveThePlainCodersStream) {
     const std::size_t chunks = (c.input.size() + c.chunkLimit - 1) / c.chunkLimit;
     EXPECT_EQ(run.readResults.size(), chunks + reference.EndRequests());
     EXPECT_EQ(Decode(run.output), c.input);
+  }
+}
+
+// A read or write operation that fails (a full disk, no memory) ends the
+// encode with its exception, the second thread stopped; the codec works on.
+TEST_F(LZHTest, AFailingReadOrWriteEndsTheEncodeCleanly) {
+  Bytes input(3 * LZHChunkSize);
+  std::uint32_t x = 5;
+  for (auto& b : input) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>('a' + (x >> 28));
+  }
+  for (const bool failRead : {true, false}) {
+    SCOPED_TRACE(failRead ? "read fails" : "write fails");
+    CodecRun run;
+    run.input = input;
+    const LZHReadFunc reader = run.Reader();
+    const LZHReadFunc failingReader = [&](std::uint8_t* buffer) -> std::uint32_t {
+      if (run.readResults.size() == 2) throw std::runtime_error("read failed");
+      return reader(buffer);
+    };
+    const LZHWriteFunc failingWriter = [](const std::uint8_t*, std::uint32_t) -> std::uint32_t {
+      throw std::runtime_error("write failed");
+    };
+    EXPECT_THROW(LZHEncode(failRead ? failingReader : run.Reader(), failRead ? run.Writer() : failingWriter),
+                 std::runtime_error);
+    EXPECT_EQ(Decode(Encode(input)), input);
   }
 }
 
