@@ -84,7 +84,8 @@ err_has "Имя пользователя и пароль не совпадают
 run 1 "pw-alice\n" user check nobody
 run 1 "" user check alice                 # no password at all
 cp "$INI" ini.before
-run 1 "other\n" user add alice            # an existing name is refused
+run 1 "" user add alice                   # an existing name is refused before the password is asked
+err_has "уже существует"
 same "$INI" ini.before
 run 1 "1234567890123\n" user add bob      # 13 characters
 err_has "Password is too long"
@@ -186,6 +187,12 @@ assert records[2]["note"] == "", records[2]
 EOF
 run 0 "$KEY\n" export r.zlv
 out_has "	Иван"
+# A foreign file with two fields beyond the six: the JSON export keeps them.
+printf '7\r\n\ta\r\n\tb\r\n\tc\r\n\td\r\n\te\r\n\tf\r\n\tg\r\n\tЖ\r\n' | iconv -f UTF-8 -t CP1251 > wide.txt
+run 0 "$KEY\n" encrypt wide.txt wide.zlv
+run 0 "$KEY\n" export wide.zlv --format json
+if python3 -c 'import json; r = json.load(open("out", encoding="utf-8")); assert r[0]["note"] == "f" and r[0]["more"] == ["g", "Ж"], r' \
+  ; then ok; else bad "JSON export of fields beyond the sixth"; fi
 run 0 "$KEY\n" decrypt r.zlv r.txt
 if grep -q $'^\t \r$' r.txt; then ok; else bad "an empty note is stored as one space"; fi
 if grep -q $'^\t  \\.  \\.  \r$' r.txt; then ok; else bad "an empty date is stored as the empty date text"; fi

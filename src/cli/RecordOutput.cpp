@@ -107,6 +107,16 @@ std::string RecordsJson(const RecordList& records) {
       json += ": ";
       AppendJsonString(json, Cp1251ToUtf8(records[i].Column(column)));
     }
+    // A record from a foreign file may carry more fields than the six.
+    const std::vector<std::string>& fields = records[i].Fields;
+    if (fields.size() > RecordFieldCount) {
+      json += ", \"more\": [";
+      for (std::size_t field = RecordFieldCount; field < fields.size(); ++field) {
+        if (field > RecordFieldCount) json += ", ";
+        AppendJsonString(json, Cp1251ToUtf8(fields[field]));
+      }
+      json += "]";
+    }
     json += "}";
   }
   json += records.empty() ? "]\n" : "\n]\n";

@@ -57,7 +57,8 @@ constexpr std::string_view HelpText = R"(zelvane-cli — пользовател�
   export ФАЙЛ [--format text|json]
                         вывести записи: text — текст файла записей,
                         json — массив объектов {"number", "name", "password",
-                        "resource", "start", "end", "note"}; пароли видны
+                        "resource", "start", "end", "note"} (и "more" —
+                        поля сверх шести, если они есть); пароли видны
   decrypt ВХОД ВЫХОД    записать открытый текст файла записей (восстановление)
   encrypt ВХОД ВЫХОД    записать файл записей из открытого текста
 
@@ -232,7 +233,7 @@ std::string FieldOption(const CommandLine& line, std::string_view name, std::str
 
 void RunUserAdd(Invocation& inv) {
   std::string name = ArgText(inv.Operands[0]);
-  if (std::string reason = InvalidUserNameReason(name); !reason.empty()) throw TUserRefused(reason);
+  CheckNewUserName(inv.Store, name);  // before the password is asked for
   CreateUser(inv.Store, name, ReadNewPassword(KeyPrompt));
 }
 

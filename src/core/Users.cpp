@@ -64,14 +64,19 @@ LoginResult LoginUser(TRecordStore& store, TCryptLib& loginCrypt, const std::str
   return result;
 }
 
-void CreateUser(TRecordStore& store, const std::string& name, const std::string& password) {
-  if (name.empty() || password.empty()) throw TUserRefused(EmptyNameOrPasswordMessage());
+void CheckNewUserName(const TRecordStore& store, const std::string& name) {
+  if (name.empty()) throw TUserRefused(EmptyNameOrPasswordMessage());
   if (const std::string reason = InvalidUserNameReason(name); !reason.empty()) throw TUserRefused(reason);
   if (UserExists(store, name)) {
     throw TUserRefused(FormatMessage(
         W1251("Пользователь «%s» уже существует. Войдите под этим именем с его паролем или выберите другое имя."),
         name));
   }
+}
+
+void CreateUser(TRecordStore& store, const std::string& name, const std::string& password) {
+  if (name.empty() || password.empty()) throw TUserRefused(EmptyNameOrPasswordMessage());
+  CheckNewUserName(store, name);
   store.CryptLib.SetPassword(password);
   const std::string check = store.CryptLib.MakePasswordCheck();
   WriteIniString(SectionUsersName, name, check, store.SettingsFile());

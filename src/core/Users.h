@@ -49,6 +49,11 @@ LoginResult LoginUser(TRecordStore& store, TCryptLib& loginCrypt, const std::str
 // logged in.
 void CreateUser(TRecordStore& store, const std::string& name, const std::string& password);
 
+// Throws TUserRefused when name cannot be a new user's (empty, a name the
+// settings file cannot hold, or taken), so a front end can refuse it before
+// asking for a password.
+void CheckNewUserName(const TRecordStore& store, const std::string& name);
+
 // Why name cannot be a user name, or empty when it can.
 std::string InvalidUserNameReason(const std::string& name);
 
