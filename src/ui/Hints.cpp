@@ -1,6 +1,8 @@
 #include "ui/Hints.h"
 
 #include <QAction>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QWidget>
 
 namespace zlv::ui {
@@ -21,6 +23,12 @@ void SetHint(QAction* action, const QString& hint) {
   const HintParts parts = SplitHint(hint);
   action->setToolTip(parts.ToolTip);
   action->setStatusTip(parts.Status);
+}
+
+bool ShowStatusTip(QEvent* event, QStatusBar* bar) {
+  if (event->type() != QEvent::StatusTip) return false;
+  bar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+  return true;
 }
 
 }  // namespace zlv::ui

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QAction;
+class QEvent;
+class QStatusBar;
 class QWidget;
 
 namespace zlv::ui {
@@ -19,5 +21,9 @@ HintParts SplitHint(const QString& hint);
 
 void SetHint(QWidget* widget, const QString& hint);
 void SetHint(QAction* action, const QString& hint);
+
+// A window with its own status bar shows there the status part of the hint
+// under the mouse: true when event was such a status tip.
+bool ShowStatusTip(QEvent* event, QStatusBar* bar);
 
 }  // namespace zlv::ui

@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -441,11 +440,8 @@ bool TfmRecordEdit::UpdateRecord() {
 }
 
 bool TfmRecordEdit::event(QEvent* event) {
-  // Second part of a hint goes to the dialog's own status bar.
-  if (event->type() == QEvent::StatusTip) {
-    sbMain->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
-    return true;
-  }
+  // Second part of a hint goes to the window's own status bar.
+  if (ShowStatusTip(event, sbMain)) return true;
   return QDialog::event(event);
 }
 

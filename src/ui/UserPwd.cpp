@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -172,10 +171,8 @@ void TfmUserPwd::closeEvent(QCloseEvent* event) {
 void TfmUserPwd::btAboutClick() { RunAboutWindow(this); }
 
 bool TfmUserPwd::event(QEvent* event) {
-  if (event->type() == QEvent::StatusTip) {
-    sbHint->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
-    return true;
-  }
+  // Second part of a hint goes to the window's own status bar.
+  if (ShowStatusTip(event, sbHint)) return true;
   return QWidget::event(event);
 }
 
