@@ -16,6 +16,8 @@
 #include <QToolButton>
 
 #include "core/IniFile.h"
+#include "core/MyUnit.h"
+#include "lzh/LZH.h"
 #include "support/UiTest.h"
 #include "ui/Dialogs.h"
 #include "ui/Main.h"
@@ -280,6 +282,23 @@ class MainTest : public QObject {
     QCOMPARE(Dialogs::TakeFilePresets(), QStringList());  // no dialog
     QVERIFY(!MyUnit.Modified);
     QCOMPARE(Column(dir->ReadRecordFile(listFile, Password), 0), (QStringList{"1", "3"}));
+  }
+
+  // A list whose text is a chunk or more is compressed by two threads, here
+  // inside the program: the file reads back with every record. (The notes are
+  // left out: a note of one space is how an empty note is stored.)
+  void SaveOfALargeListReadsBack() {
+    const RecordList records = SampleRecords(8000);
+    QVERIFY(BuildRecordText(records).size() > LZHChunkSize);
+    LogInWith(records);
+    MyUnit.Modified = true;
+
+    Command("FileSaveCmd")->trigger();
+
+    QVERIFY(!MyUnit.Modified);
+    QCOMPARE(Dialogs::TakeShown(), QStringList());
+    const RecordList back = dir->ReadRecordFile(listFile, Password);
+    for (int column = 0; column < 6; ++column) QCOMPARE(Column(back, column), Column(records, column));
   }
 
   void SaveWithoutCurrentFileAsksForName() {
