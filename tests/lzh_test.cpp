@@ -49,17 +49,18 @@ class LZHTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(LZHInit()); }
   void TearDown() override { LZHDone(); }
 
-  static Bytes Encode(const Bytes& input, CodecRun* record = nullptr) {
-    CodecRun run;
-    run.input = input;
-    LZHEncode(run.Reader(), run.Writer());
-    if (record) *record = run;
-    return run.output;
+  static Bytes Encode(const Bytes& input, CodecRun* record = nullptr, std::uint32_t chunkLimit = LZHChunkSize) {
+    return Run(LZHEncode, input, record, chunkLimit);
   }
-  static Bytes Decode(const Bytes& input, CodecRun* record = nullptr) {
+  static Bytes Decode(const Bytes& input, CodecRun* record = nullptr) { return Run(LZHDecode, input, record); }
+
+ private:
+  static Bytes Run(void (*codec)(const LZHReadFunc&, const LZHWriteFunc&), const Bytes& input, CodecRun* record,
+                   std::uint32_t chunkLimit = LZHChunkSize) {
     CodecRun run;
     run.input = input;
-    LZHDecode(run.Reader(), run.Writer());
+    run.chunkLimit = chunkLimit;
+    codec(run.Reader(), run.Writer());
     if (record) *record = run;
     return run.output;
   }
@@ -243,13 +244,11 @@ TEST_F(LZHTest, LargeInputsGiveThePlainCodersStream) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CodecRun run;
-    run.input = c.input;
-    run.chunkLimit = c.chunkLimit;
-    LZHEncode(run.Reader(), run.Writer());
-    EXPECT_EQ(run.output, reference.Encode(c.input));
+    const Bytes packed = Encode(c.input, &run, c.chunkLimit);
+    EXPECT_EQ(packed, reference.Encode(c.input));
     const std::size_t chunks = (c.input.size() + c.chunkLimit - 1) / c.chunkLimit;
     EXPECT_EQ(run.readResults.size(), chunks + reference.EndRequests());
-    EXPECT_EQ(Decode(run.output), c.input);
+    EXPECT_EQ(Decode(packed), c.input);
   }
 }
 

@@ -621,7 +621,7 @@ void EncodeInOneThread(InputWindow& input, WorkArea& work, MatchResult* matches,
   const std::array<std::uint8_t, 256> owner{};
   TreeSet trees(work, input, owner, 0, matches);
   for (std::size_t done = 0; !(input.Ended() && done >= input.In());) {
-    input.ReadUpTo(done + MatchBlock + F, coder.Next());
+    input.ReadUpTo(done + MatchBlock + F, std::min(done, coder.Next()));
     done = std::min(done + MatchBlock, input.Ready());
     trees.Run(done, input.SizeBound());
     coder.CodeUpTo(done, input.SizeBound());
@@ -680,7 +680,7 @@ bool EncodeInTwoThreads(InputWindow& input, WorkArea& work, MatchResult* matches
     InputWindow& Input;
     ~JoinHelper() {
       Stop = true;
-      Coded.store(SIZE_MAX / 2, std::memory_order_release);
+      Coded.store(SIZE_MAX / 2, std::memory_order_release);  // all coded (half: the helper adds to it)
       Coded.notify_one();
       Input.Wake();  // in case the helper waits for input
       Helper.join();
